@@ -26,10 +26,10 @@ private:
     int height_;
 };
 
-// The styles draw a box's text this far right of its icon.
-constexpr int kIconTextGap = 4;
-// What the styles keep free at the ends of a box's text.
-constexpr int kTextMargins = 4;
+// What the styles keep free of text in a closed box's edit field: beside
+// the icon, and at the text's ends when there is none.
+constexpr int kIconTextSpacing = 6;
+constexpr int kTextMargins = 2;
 
 }  // namespace
 
@@ -67,10 +67,9 @@ int DropDownList::boxTextWidth() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    int width = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
-    if (!option.currentIcon.isNull())
-        width -= option.iconSize.width() + kIconTextGap;
-    return width - kTextMargins;
+    const int width =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    return option.currentIcon.isNull() ? width - kTextMargins : width - option.iconSize.width() - kIconTextSpacing;
 }
 
 QString DropDownList::boxText() const

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -29,6 +30,9 @@ FolderDialog::FolderDialog(const QString& title, const QString& startFolder, QWi
     tree_->setUniformRowHeights(true);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
+    // Deep folders and long names scroll sideways instead of losing their ends.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);

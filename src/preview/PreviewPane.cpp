@@ -340,9 +340,10 @@ void PreviewPane::bsSkinButton23MouseDown(Qt::MouseButton button)
         return;
     // The marks are brought in line with the file before the menu shows; a
     // write that is refused on the way is shown, and the menu opens all the
-    // same.
+    // same, where the button was pressed.
+    const QPoint pressedAt = QCursor::pos();
     run([this] { bsSkinButton23Click(); });
-    menu_->popup(QCursor::pos());
+    menu_->popup(pressedAt);
 }
 
 void PreviewPane::bsSkinButton23Click() { markType(resolvePictureType(optionFile())); }

@@ -97,7 +97,8 @@ OpenList openAndMeasure(QComboBox* combo)
     return seen;
 }
 
-// The room the closed box has for its text: the edit field right of the icon.
+// The room the closed box has for its text: the edit field right of the
+// icon and the 6 pixels that both looks keep beside it.
 int textRoom(const QComboBox* combo)
 {
     QStyleOptionComboBox option;
@@ -108,7 +109,7 @@ int textRoom(const QComboBox* combo)
     option.currentText = combo->currentText();
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    return field.width() - combo->iconSize().width() - 4;
+    return field.width() - combo->iconSize().width() - 6;
 }
 
 }  // namespace
