@@ -42,7 +42,6 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
 
 void DropDownList::setEntryHeight(int pixels)
 {
-    entryHeight_ = pixels;
     QAbstractItemDelegate* old = itemDelegate();
     setItemDelegate(pixels > 0 ? new FixedHeightDelegate(pixels, view()) : new QStyledItemDelegate(view()));
     delete old;

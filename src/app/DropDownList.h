@@ -22,7 +22,6 @@ public:
     // Every entry of the open list this many pixels high; 0 (the start)
     // leaves each entry its natural height.
     void setEntryHeight(int pixels);
-    int entryHeight() const { return entryHeight_; }
 
     // The text the closed box shows: the chosen entry (or, with none chosen,
     // the placeholder), its middle elided when the box is too narrow.
@@ -39,8 +38,6 @@ protected:
 private:
     QString wholeBoxText() const;
     int boxTextWidth() const;
-
-    int entryHeight_ = 0;
 };
 
 }  // namespace app
