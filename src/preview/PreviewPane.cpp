@@ -338,12 +338,12 @@ void PreviewPane::bsSkinButton23MouseDown(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
-    // The marks are brought in line with the file before the menu shows; a
-    // write that is refused on the way is shown, and the menu opens all the
-    // same, where the button was pressed.
-    const QPoint pressedAt = QCursor::pos();
-    run([this] { bsSkinButton23Click(); });
-    menu_->popup(pressedAt);
+    // The menu takes the mouse, so the button never sees its click: the
+    // click's refresh of the marks runs once the menu has closed, after the
+    // item chosen in it. A write refused there cannot keep the menu shut.
+    connect(menu_, &QMenu::aboutToHide, this, [this] { run([this] { bsSkinButton23Click(); }); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    menu_->popup(QCursor::pos());
 }
 
 void PreviewPane::bsSkinButton23Click() { markType(resolvePictureType(optionFile())); }

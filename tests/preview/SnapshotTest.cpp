@@ -187,22 +187,20 @@ private slots:
         QVERIFY(!f.pane->typeAction(PictureType::GIF)->isChecked());
     }
 
-    void aLeftPressMarksTheTypeThenOpensTheMenu()
+    void aLeftPressOpensTheMenuThenRefreshesTheMarks()
     {
         PaneFixture f;
         f.optionFile().write("SnapShot", "Picture", "GIF");
         f.pane->show();
         QMenu* menu = f.pane->snapshotMenu();
-        bool gifMarkedAtOpening = false;
-        connect(menu, &QMenu::aboutToShow, this,
-                [&] { gifMarkedAtOpening = f.pane->typeAction(PictureType::GIF)->isChecked(); });
         QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
         QVERIFY(menu->isVisible());
-        QVERIFY(gifMarkedAtOpening);
+        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
         menu->hide();
+        QTRY_VERIFY(f.pane->typeAction(PictureType::GIF)->isChecked());
     }
 
-    void aRefusedWriteIsShownAndNeverMarksAType()
+    void aRefusedWriteNeitherKeepsTheMenuShutNorMarksAType()
     {
         PaneFixture f;
         // option.ini is a folder: it can be neither read nor written.
@@ -210,14 +208,12 @@ private slots:
         const QStringList refused{"Unable to write to " + f.optionFile().path()};
         f.pane->show();
         QMenu* menu = f.pane->snapshotMenu();
-        int errorsAtOpening = -1;
-        connect(menu, &QMenu::aboutToShow, this, [&] { errorsAtOpening = int(f.platform.errors.size()); });
         QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
-        // The refused write of "BMP" first, then the menu all the same.
-        QCOMPARE(errorsAtOpening, 1);
         QVERIFY(menu->isVisible());
+        QVERIFY(f.platform.errors.isEmpty());
+        // The refused write of "BMP" is shown once the menu has closed.
         menu->hide();
-        QCOMPARE(f.platform.errors, refused);
+        QTRY_COMPARE(f.platform.errors, refused);
 
         f.pane->typeAction(PictureType::PNG)->trigger();
         QCOMPARE(f.platform.errors, refused + refused);
