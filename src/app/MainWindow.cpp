@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -344,9 +345,15 @@ void MainWindow::focusJobList()
     jobTable().view()->setFocus();
 }
 
+// Every line is a line of its own, an empty first one included.
 void MainWindow::appendLog(const QString& line)
 {
-    log_->appendPlainText(line);
+    QTextCursor end(log_->document());
+    end.movePosition(QTextCursor::End);
+    if (logHasLines_)
+        end.insertBlock();
+    end.insertText(line);
+    logHasLines_ = true;
 }
 
 void MainWindow::bsSkinButton5Click()

@@ -234,6 +234,7 @@ private:
     QGroupBox* preview_ = nullptr;
     QWidget* hiddenPanel_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    bool logHasLines_ = false;
     QtDispatcher* dispatcher_ = nullptr;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<ConverterHost> engine_;
