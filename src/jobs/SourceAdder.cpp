@@ -69,10 +69,10 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     return FileOutcome::Added;
 }
 
-bool SourceAdder::addFiles(const std::vector<std::string>& paths, MissingFile missing)
+bool SourceAdder::addFiles(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
-        if (missing == MissingFile::EndsTheCommand && !exists(path))
+        if (!exists(path))
             return false;
         if (addFile(path) == FileOutcome::Stopped)
             return false;
