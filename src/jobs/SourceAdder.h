@@ -1,6 +1,7 @@
 #pragma once
 // Adding sources: the steps each file goes through before it becomes a job,
-// and the orders in which the add commands hand their files over.
+// and the listing of a folder's files. The add commands choose the files
+// and their order.
 //
 // Per file, with its diagnostic-log lines:
 //   1. the probe reads the file; a file it cannot read is skipped
