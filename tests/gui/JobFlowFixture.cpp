@@ -47,7 +47,7 @@ QString JobFlowFixture::inSources(const QString& path) const
 
 QString JobFlowFixture::clip(const QString& path)
 {
-    const std::string made = makeClip({.name = "job-flow-1s.avi", .seconds = 1});
+    const std::string made = makeClip({.name = "job-flow-1s-mpeg4.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
     const QString full = inSources(path);
     if (made.empty() || !QFile::copy(QString::fromStdString(made), full))
         throw std::runtime_error("cannot make the clip " + full.toStdString());
