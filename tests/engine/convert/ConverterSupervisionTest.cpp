@@ -9,6 +9,11 @@
 #include "support/MediaFixture.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <sched.h>
 #include <sys/resource.h>
@@ -26,6 +31,36 @@ char processState(long pid)
     size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
 }
+
+// Ends the test program with `reason` unless it is destroyed within `limit`.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const char* reason)
+        : thread_([this, limit, reason] {
+              std::unique_lock lock(mutex_);
+              if (!wake_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "Deadline passed: %s\n", reason);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 class ScriptedWorkerTest : public convertertest::ConverterTest {
 protected:
@@ -55,7 +90,9 @@ TEST_F(ScriptedWorkerTest, ProgressCarriesTheWorkersFiguresAndTaskIndex)
     addScripted("steps:3");
     ASSERT_TRUE(converter.Start(1));
     pumpUntilBatchEnd();
-    ASSERT_EQ(progressCount(0), 3);
+    // Three lines; figures the owner had not taken yet give way to newer ones.
+    ASSERT_GE(progressCount(0), 1);
+    ASSERT_LE(progressCount(0), 3);
     const engine::TProgressInfo& last = std::find_if(events.rbegin(), events.rend(), [](const Event& e) {
                                             return e.kind == Event::Progress;
                                         })->progress;
@@ -145,6 +182,65 @@ TEST_F(ScriptedWorkerTest, ThreadPriorityBecomesTheWorkersScheduling)
         errno = 0;
         EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), c.nice) << int(c.priority);
         converter.Stop(true);
+    }
+}
+
+// Every handler of the converter may stop the batch and wait for it: the
+// lanes never wait for the owner, so the stop does not wait on a lane that
+// waits on the stop.
+TEST_F(ScriptedWorkerTest, AStopInsideAnyHandlerReturnsAndEndsTheBatch)
+{
+    enum class Inside { Progress, Log, TaskEnd };
+    for (Inside inside : {Inside::Progress, Inside::Log, Inside::TaskEnd}) {
+        SCOPED_TRACE(static_cast<int>(inside));
+        ASSERT_TRUE(converter.ClearTasks()) << converter.LastErrMsg();
+        events.clear();
+        addScripted(inside == Inside::TaskEnd ? "fail" : "steps:50");
+        addScripted("steps:50");
+        addScripted("steps:50");
+
+        bool stopReturned = false;
+        bool stopAsked = false;
+        auto stopOnce = [&] {
+            if (stopAsked)
+                return;
+            stopAsked = true;
+            converter.Stop(true);
+            stopReturned = true;
+        };
+        auto recordEnd = converter.OnTerminate;
+        auto recordProgress = converter.OnProgress;
+        auto recordLog = logger.OnLog;
+        converter.OnProgress = [&](const engine::TProgressInfo& info) {
+            recordProgress(info);
+            if (inside == Inside::Progress)
+                stopOnce();
+        };
+        logger.OnLog = [&](uint64_t thread, int level, const std::string& message) {
+            recordLog(thread, level, message);
+            if (inside == Inside::Log)
+                stopOnce();
+        };
+        converter.OnTerminate = [&](const engine::TTerminateInfo& info) {
+            recordEnd(info);
+            if (inside == Inside::TaskEnd && info.TaskIndex == 0)
+                stopOnce();
+        };
+
+        // A stop that never returned would hang here; the watchdog ends the
+        // test run with the reason instead.
+        Watchdog watchdog(std::chrono::seconds(60), "a Stop(true) inside a converter handler did not return");
+        ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+        pumpUntilBatchEnd();
+        EXPECT_TRUE(stopReturned);
+        EXPECT_FALSE(converter.Running());
+        ASSERT_EQ(ends().size(), 4u);
+        EXPECT_FALSE(endOf(2)->Finished);  // never started
+        EXPECT_EQ(ends().back().kind, Event::BatchEnd);
+
+        converter.OnTerminate = recordEnd;
+        converter.OnProgress = recordProgress;
+        logger.OnLog = recordLog;
     }
 }
 
