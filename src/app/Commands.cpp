@@ -7,17 +7,35 @@ namespace app {
 
 void CommandSet::bind(Command command, QWidget* button)
 {
-    members_[static_cast<int>(command)].buttons << button;
+    members_[index(command)].buttons << button;
 }
 
 void CommandSet::bind(Command command, QAction* item)
 {
-    members_[static_cast<int>(command)].items << item;
+    members_[index(command)].items << item;
+}
+
+void CommandSet::follow(Command command, std::function<void(bool)> follower)
+{
+    members_[index(command)].followers.push_back(std::move(follower));
+}
+
+void CommandSet::apply(CommandEvent event)
+{
+    const CommandEventEffect effect = effectOf(event);
+    for (const CommandChange& change : effect.changes)
+        setEnabled(change.command, change.enabled);
+    if (effect.shown == PauseResumeShown::Unchanged)
+        return;
+    pauseShown_ = effect.shown == PauseResumeShown::Pause;
+    if (showPause_)
+        showPause_(pauseShown_);
 }
 
 void CommandSet::setEnabled(Command command, bool enabled)
 {
-    Members& members = members_[static_cast<int>(command)];
+    enabled_[index(command)] = enabled;
+    Members& members = members_[index(command)];
     for (QWidget* button : members.buttons) {
         if (button)
             button->setEnabled(enabled);
@@ -26,26 +44,8 @@ void CommandSet::setEnabled(Command command, bool enabled)
         if (item)
             item->setEnabled(enabled);
     }
-}
-
-bool CommandSet::isEnabled(Command command) const
-{
-    const Members& members = members_[static_cast<int>(command)];
-    for (QWidget* button : members.buttons) {
-        if (button)
-            return button->isEnabled();
-    }
-    for (QAction* item : members.items) {
-        if (item)
-            return item->isEnabled();
-    }
-    return false;
-}
-
-void CommandSet::setStartupState()
-{
-    for (int command = 0; command < kCommandCount; ++command)
-        setEnabled(static_cast<Command>(command), command == static_cast<int>(Command::Add));
+    for (const auto& follower : members.followers)
+        follower(enabled);
 }
 
 }  // namespace app

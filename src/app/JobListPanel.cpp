@@ -1,15 +1,34 @@
 #include "app/JobListPanel.h"
 
+#include "app/NameEditor.h"
 #include "app/Pictures.h"
+#include "jobs/JobColumns.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUrl>
 
 namespace app {
 
 namespace {
+
+// The local paths of a drag, or none when it carries anything else.
+QStringList localPathsOf(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
 
 QToolButton* smallButton(QWidget* parent, const char* name, const QString& hint, ToolPicture picture, int left)
 {
@@ -45,8 +64,54 @@ JobListPanel::JobListPanel(platform::Platform& platform, QWidget* window) : QFra
     image->setPixmap(app::emptyListPicture(emptyPicture_->size()));
     emptyPicture_->raise();
 
+    editor_ = new NameEditor(table_->view()->viewport(), table_->view());
+    acceptDropsOn(table_->view()->viewport());
+    acceptDropsOn(emptyPicture_);
+
     connect(table_, &jobs::JobTable::rowCountChanged, this, [this](int rows) { showEmptyPicture(rows == 0); });
     showEmptyPicture(true);
+}
+
+void JobListPanel::editName(int row, const QString& name)
+{
+    jobs::JobListView* view = table_->view();
+    const int column = jobs::siOutputName + 1;
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    editor_->edit(QRect(cell.left(), cell.top(), view->columnWidth(column), cell.height()), name);
+}
+
+void JobListPanel::acceptDropsOn(QWidget* target)
+{
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+}
+
+bool JobListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (dropsEnabled_ && !localPathsOf(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = localPathsOf(drop->mimeData());
+        if (!dropsEnabled_ || paths.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        emit filesDropped(paths);
+        return true;
+    }
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
 }
 
 void JobListPanel::showEmptyPicture(bool empty)

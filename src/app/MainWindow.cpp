@@ -4,9 +4,12 @@
 #include "app/ConverterHost.h"
 #include "app/JobListPanel.h"
 #include "app/MainMenu.h"
+#include "app/NameEditor.h"
 #include "app/OutputPanel.h"
 #include "app/PresetsPanel.h"
+#include "app/PresetComboBox.h"
 #include "app/ProfileSelectors.h"
+#include "app/SelectorComboBox.h"
 #include "app/ProductInfo.h"
 #include "app/QtDispatcher.h"
 #include "app/ToolBar.h"
@@ -28,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -41,7 +45,8 @@ MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
       platform_(platform),
       errors_(platform),
       optionFile_(settings::optionFileOf(platform)),
-      folderChooser_(platform)
+      folderChooser_(platform),
+      sourceFolderChooser_(platform, QStringLiteral("选择目录"))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kApplicationTitle);
@@ -49,7 +54,7 @@ MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
     buildWidgets();
     bindCommands();
     connectHandlers();
-    commands_.setStartupState();
+    commands_.apply(CommandEvent::StartUp);
     settings::applyAccentSkin(this);
     centreOnDesktop();
 
@@ -155,6 +160,9 @@ void MainWindow::bindCommands()
     bind(Command::Stop, {"bsSkinButton10"}, {"N8"});
     bind(Command::Pause, {"bsSkinButton11"}, {"N10"});
     bind(Command::Resume, {"bsSkinButton12"}, {"N11"});
+    commands_.follow(Command::Add, [this](bool enabled) { jobListPanel_->setFileDropsEnabled(enabled); });
+    commands_.follow(Command::SettingsControls, [this](bool enabled) { enabled ? Button23Click() : Button22Click(); });
+    commands_.onPauseResumeShown([this](bool pauseShown) { toolBar_->showPause(pauseShown); });
 }
 
 template <typename Sender, typename Signal>
@@ -167,6 +175,7 @@ void MainWindow::connectHandlers()
 {
     on(profileSelectors_, &ProfileSelectors::categoryChanged, &MainWindow::bsSkinOfficeComboBox2Change);
     on(profileSelectors_, &ProfileSelectors::profileChanged, &MainWindow::bsSkinOfficeComboBox1Change);
+    connectJobHandlers();
     on(menu_->item("N4"), &QAction::triggered, &MainWindow::N4Click);
     on(menu_->item("N15"), &QAction::triggered, &MainWindow::N15Click);
     on(menu_->item("N19"), &QAction::triggered, &MainWindow::N19Click);
@@ -179,13 +188,53 @@ void MainWindow::connectHandlers()
 
     preview::PreviewHooks preview;
     preview.appendLog = [this](const QString& line) { appendLog(line); };
-    preview.focusJobList = [this] { jobTable().view()->setFocus(); };
+    preview.focusJobList = [this] { focusJobList(); };
     preview.jobRowSelected = [this] { return jobTable().selectedRow() >= 0; };
     preview.runHandler = [this](const std::function<void()>& handler) { errors_.run(handler); };
     previewPane_->setHooks(std::move(preview));
     previewPane_->watchJobList(jobTable().view()->viewport());
     connect(this, &MainWindow::closing, previewPane_, &preview::PreviewPane::detachPlayer);
     connect(this, &MainWindow::positionChanged, this, [this] { player_->UpdateScreenPosition(); });
+}
+
+// The job list, adding to it, editing it and the choices applied to its rows.
+void MainWindow::connectJobHandlers()
+{
+    jobs::JobTable* table = &jobTable();
+    on(table, &jobs::JobTable::rowSelected, &MainWindow::lvFilesSelectItem);
+    on(table, &jobs::JobTable::doubleClicked, &MainWindow::lvFilesDblClick);
+    on(jobListPanel_->nameEditor(), &NameEditor::left, &MainWindow::edtExit);
+    // Queued: the drop finishes before the sources are read.
+    connect(jobListPanel_, &JobListPanel::filesDropped, this,
+            [this](const QStringList& paths) { errors_.run([this, paths] { lvFilesDragDrop(paths); }); },
+            Qt::QueuedConnection);
+
+    const std::pair<const char*, void (MainWindow::*)()> items[] = {
+        {"Item111", &MainWindow::btnAddClick},         {"N11111", &MainWindow::btnAddClick},
+        {"Item121", &MainWindow::Button8Click},        {"N2222", &MainWindow::N2222Click},
+        {"N21", &MainWindow::N21Click},                {"N3331", &MainWindow::N3331Click},
+        {"N13", &MainWindow::bsSkinButton7Click},      {"N14", &MainWindow::bsSkinButton8Click},
+        {"N31", &MainWindow::bsSkinButton3Click},      {"N32", &MainWindow::bsSkinButton4Click},
+        {"N26", &MainWindow::N26Click},
+    };
+    for (const auto& [name, handler] : items)
+        on(menu_->item(name), &QAction::triggered, handler);
+    on(toolBar_->button("bsSkinButton7"), &QToolButton::clicked, &MainWindow::bsSkinButton7Click);
+    on(toolBar_->button("bsSkinButton8"), &QToolButton::clicked, &MainWindow::bsSkinButton8Click);
+    on(jobListPanel_->moveUpButton(), &QToolButton::clicked, &MainWindow::bsSkinButton3Click);
+    on(jobListPanel_->moveDownButton(), &QToolButton::clicked, &MainWindow::bsSkinButton4Click);
+    on(jobListPanel_->renameButton(), &QToolButton::clicked, &MainWindow::bsSkinButton21Click);
+
+    const std::pair<profiles::PresetList, void (MainWindow::*)()> lists[] = {
+        {profiles::PresetList::FrameSize, &MainWindow::bsSkinComboBox1Change},
+        {profiles::PresetList::VideoBitrate, &MainWindow::bsSkinComboBox2Change},
+        {profiles::PresetList::AudioBitrate, &MainWindow::bsSkinComboBox3Change},
+        {profiles::PresetList::AspectMode, &MainWindow::bsSkinComboBox4Change},
+        {profiles::PresetList::FrameRate, &MainWindow::bsSkinComboBox9Change},
+        {profiles::PresetList::SampleRate, &MainWindow::bsSkinComboBox10Change},
+    };
+    for (const auto& [list, handler] : lists)
+        on(presetsPanel_->list(list), &PresetComboBox::shownTextChanged, handler);
 }
 
 void MainWindow::centreOnDesktop()
@@ -197,13 +246,13 @@ void MainWindow::centreOnDesktop()
 }
 
 // Start-up: each step on its own, so that an error shown by one step does
-// not keep the window from the steps after it. The dialog filters, the
-// profile selectors and the preview pane join this sequence with their
-// panels.
+// not keep the window from the steps after it. The preview pane sets its
+// own first state when it is made.
 void MainWindow::FormCreate()
 {
     errors_.run([this] { Button15Click(); });
     errors_.run([this] { Button17Click(); });
+    errors_.run([this] { Button21Click(); });
     errors_.run([this] { Button3Click(); });
     errors_.run([this] { Button2Click(); });
 }
@@ -237,6 +286,30 @@ void MainWindow::moveEvent(QMoveEvent* event)
     emit positionChanged();
 }
 
+// The settings controls, locked while a batch runs.
+QList<QWidget*> MainWindow::settingsControls() const
+{
+    QList<QWidget*> controls{profileSelectors_->categorySelector(), profileSelectors_->profileSelector()};
+    for (profiles::PresetList list : profiles::kFillOrder)
+        controls << presetsPanel_->list(list);
+    controls << outputPanel_->browseButton();
+    return controls;
+}
+
+void MainWindow::Button22Click()
+{
+    for (QWidget* control : settingsControls())
+        control->setEnabled(false);
+    profileSelectors_->categorySelector()->update();
+}
+
+void MainWindow::Button23Click()
+{
+    for (QWidget* control : settingsControls())
+        control->setEnabled(true);
+    profileSelectors_->categorySelector()->update();
+}
+
 void MainWindow::Button15Click()
 {
     jobTable().freeAllSlots();
@@ -267,9 +340,20 @@ void MainWindow::setOutputFolder(const QString& folder)
     outputFolder_ = folder;
 }
 
+void MainWindow::focusJobList()
+{
+    jobTable().view()->setFocus();
+}
+
+// Every line is a line of its own, an empty first one included.
 void MainWindow::appendLog(const QString& line)
 {
-    log_->appendPlainText(line);
+    QTextCursor end(log_->document());
+    end.movePosition(QTextCursor::End);
+    if (logHasLines_)
+        end.insertBlock();
+    end.insertText(line);
+    logHasLines_ = true;
 }
 
 void MainWindow::bsSkinButton5Click()
@@ -279,18 +363,18 @@ void MainWindow::bsSkinButton5Click()
         return;
     setOutputFolder(folder);
     Button16Click();
-    jobTable().view()->setFocus();
+    focusJobList();
 }
 
 void MainWindow::bsSkinButton6Click()
 {
     platform_.openFolder(outputPanel_->folderEdit()->text());
-    jobTable().view()->setFocus();
+    focusJobList();
 }
 
 void MainWindow::Video_OutPut_Folder_EditClick()
 {
-    jobTable().view()->setFocus();
+    focusJobList();
 }
 
 void MainWindow::bsSkinButton19Click()

@@ -9,7 +9,10 @@
 
 #include "app/Commands.h"
 #include "app/ErrorDisplay.h"
+#include "jobs/SourceAdder.h"
 #include "profiles/ProfileFields.h"
+#include "profiles/ProfileLoader.h"
+#include "profiles/ProfilePresets.h"
 #include "settings/FolderChooser.h"
 #include "settings/OptionFile.h"
 #include "settings/Skins.h"
@@ -97,6 +100,15 @@ public:
     // Runs `handler` so that an error escaping it is shown by the error display.
     void runHandler(const std::function<void()>& handler) const { errors_.run(handler); }
 
+    // Adds files and folders named by the user outside the window (on the
+    // program's command line, or dropped on the job list), in the order
+    // given: a file through the steps every added source goes through, a
+    // folder as "添加整个目录" adds it. The last row is selected at the end.
+    void addSources(const QStringList& paths);
+    // The same for the program's arguments (paths or file URLs), once the
+    // window's event loop runs.
+    void addSourcesAtStartUp(const QStringList& arguments);
+
 public slots:
     void FormCreate();
     void FormActivate();
@@ -106,6 +118,8 @@ public slots:
     void Button17Click();  // 读ini文件: read the output folder
     void Button16Click();  // 写ini文件: write the output folder
     void Button3Click();   // 读入皮肤ini: apply the stored skin
+    void Button22Click();  // 工作中设置为不能: lock the settings controls
+    void Button23Click();  // 工作完成设置为能: unlock them
 
     void bsSkinButton5Click();  // 浏览...
     void bsSkinButton6Click();  // 打开
@@ -126,6 +140,35 @@ public slots:
     void Button13Click();  // 确认预置选项数据: take preset choices
     void bsSkinOfficeComboBox2Change();  // category changed
     void bsSkinOfficeComboBox1Change();  // profile changed
+    void bsSkinComboBox1Change();   // frame size chosen
+    void bsSkinComboBox2Change();   // video bit rate chosen
+    void bsSkinComboBox3Change();   // audio bit rate chosen
+    void bsSkinComboBox4Change();   // aspect mode chosen
+    void bsSkinComboBox9Change();   // frame rate chosen
+    void bsSkinComboBox10Change();  // sample rate chosen
+    void lvFilesSelectItem();       // a job row was selected
+
+    // Adding sources (MainWindowJobs.cpp).
+    void Button21Click();  // OpenDialog1: the open dialogs' filters
+    void btnAddClick();    // 添加一个文件
+    void Button8Click();   // 打开多个文件
+    void N2222Click();
+    void Button12Click();  // 添加整个目录
+    void N21Click();
+    void N3331Click();
+    void lvFilesDragDrop(const QStringList& paths);
+
+    // Editing the list (MainWindowJobs.cpp).
+    void btnRemoveClick();       // 删除
+    void bsSkinButton7Click();
+    void btnClearClick();        // 清空
+    void bsSkinButton8Click();
+    void bsSkinButton3Click();   // 上移
+    void bsSkinButton4Click();   // 下移
+    void bsSkinButton21Click();  // 重命名
+    void N26Click();             // 重新命名
+    void lvFilesDblClick();
+    void edtExit();              // the name editor was left: apply the name
 
 signals:
     // Closing: whatever runs in the background detaches its notifications
@@ -143,8 +186,29 @@ private:
     void buildWidgets();
     void bindCommands();
     void connectHandlers();
+    void connectJobHandlers();
     void connectConverter();
     void centreOnDesktop();
+    QList<QWidget*> settingsControls() const;
+    void focusJobList();
+
+    // Load profile without writing any row: the fields and the output path
+    // of the source being added. Returns the row texts of the fields.
+    profiles::EncodingTexts loadCurrentProfile();
+    // The output extension of the profile chosen in the profile selector.
+    QString chosenExtension() const;
+    void presetListChanged(profiles::PresetList list);
+
+    bool prepareAdding();
+    jobs::SourceAdder sourceAdder();
+    jobs::JobChoices choicesFor(const std::string& sourcePath);
+    void appendJob(const jobs::NewJob& job);
+    // Adds the files of a folder, last listed first; false when the adding stopped.
+    bool addFolder(const QString& folder, int rowsBefore);
+    void selectLastJob();
+    void moveSelectedJob(int step);
+    void rename(bool tellWhenNoRow);
+    void stopPreview();
     // Connects `signal` of `sender` to `handler`, run through the error display.
     template <typename Sender, typename Signal>
     void on(Sender* sender, Signal signal, void (MainWindow::*handler)());
@@ -153,6 +217,8 @@ private:
     ErrorDisplay errors_;
     settings::OptionFile optionFile_;
     settings::FolderChooser folderChooser_;
+    settings::FolderChooser sourceFolderChooser_;  // bsSkinSelectDirectoryDialog1
+    QString openDialogFilter_;                     // of OpenDialog1 and OpenDialog2
     settings::MainSkin mainSkin_;
     CommandSet commands_;
     QString outputFolder_;
@@ -168,6 +234,7 @@ private:
     QGroupBox* preview_ = nullptr;
     QWidget* hiddenPanel_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    bool logHasLines_ = false;
     QtDispatcher* dispatcher_ = nullptr;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<ConverterHost> engine_;

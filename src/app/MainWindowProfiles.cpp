@@ -1,16 +1,29 @@
-// The main window's handlers of the output profile and the preset lists.
-// Each delegates to the catalogue (profiles::) and the two panels; the
-// nesting runs through the selectors' notifications: category changed ->
-// fill profiles -> profile changed -> fill preset lists -> list changes.
+// The main window's handlers of the output profile and the preset lists,
+// and of a job row being selected. Each delegates to the catalogue
+// (profiles::), the two panels and the row writes (jobs/RowChoices.h); the
+// nesting runs through the notifications of the selectors and lists:
+//
+//   row selected -> category changed -> fill profiles -> profile changed
+//     -> fill preset lists -> preset list changed (each list whose text
+//        changes) -> Load profile, Take preset choices, row writes
+//   -> profile changed (the row's own) -> ... -> preset entries restored
+//
+// A choice acts on the selected row only. Once the handlers are done, the
+// row's columns 15 to 20 and its preset string hold what the six lists
+// show, so the job converts with the settings on screen.
 
 #include <QLineEdit>
 
 #include "app/MainWindow.h"
 #include "app/OutputPanel.h"
+#include "app/PresetComboBox.h"
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
 #include "jobs/JobTable.h"
 #include "jobs/OutputNaming.h"
+#include "jobs/RowChoices.h"
+#include "preview/PositionSlider.h"
+#include "preview/PreviewPane.h"
 #include "profiles/Profiles.h"
 #include "settings/OptionsDialog.h"
 
@@ -18,11 +31,10 @@ namespace app {
 
 namespace {
 
-// The output file names (sub-item 2) the jobs of the list already hold.
-std::set<std::string> outputNamesOf(const jobs::JobTable& table) {
-    std::set<std::string> names;
-    for (int row = 0; row < table.rowCount(); ++row) names.insert(table.subItem(row, 2).toStdString());
-    return names;
+std::vector<std::string> utf8Of(const QStringList& texts) {
+    std::vector<std::string> result;
+    for (const QString& text : texts) result.push_back(text.toStdString());
+    return result;
 }
 
 }  // namespace
@@ -31,8 +43,16 @@ void MainWindow::Button2Click() { profileSelectors_->fillProfiles(); }
 
 void MainWindow::bsSkinOfficeComboBox2Change() { Button2Click(); }
 
-// Its first step; writing the selected row follows with the job flow.
-void MainWindow::bsSkinOfficeComboBox1Change() { Button18Click(); }
+void MainWindow::bsSkinOfficeComboBox1Change() {
+    Button18Click();
+    const int row = jobTable().selectedRow();
+    if (row < 0) return;
+    Button5Click();
+    Button13Click();
+    jobs::writePresetChoices(jobTable(), row, profileFields_, presetsPanel_->presetString());
+    jobs::writeProfile(jobTable(), row, chosenExtension(), profileSelectors_->rowProfileNumber());
+    focusJobList();
+}
 
 void MainWindow::Button18Click() {
     profileFields_.All_Trant_Number = profiles::profileCodeOf(profileSelectors_->chosenProfile());
@@ -43,26 +63,66 @@ void MainWindow::Button18Click() {
 void MainWindow::Button6Click() { profiles::resetFields(profileFields_); }
 
 void MainWindow::Button5Click() {
-    jobs::JobTable& table = jobTable();
+    const profiles::EncodingTexts texts = loadCurrentProfile();
+    const int row = jobTable().selectedRow();
+    if (row >= 0) jobs::writeEncodingTexts(jobTable(), row, texts);
+}
+
+profiles::EncodingTexts MainWindow::loadCurrentProfile() {
+    const jobs::JobTable& table = jobTable();
     jobs::OutputNameRequest naming;
     naming.sourcePath = profileFields_.Video_AddFileName;
     naming.outputFolder = outputPanel_->folderEdit()->text().toStdString();
     naming.overwrite = optionsDialog().overwriteExisting();
-    naming.namesTaken = outputNamesOf(table);
+    for (const std::string& name : utf8Of(table.subItemOfEveryRow(jobs::siOutputName))) naming.namesTaken.insert(name);
+    naming.sourcesInList = utf8Of(table.captions());
 
-    const profiles::EncodingTexts texts =
-        profiles::loadProfile(profileFields_, profileSelectors_->chosenProfile(), [&](const std::string& extension) {
-            naming.extension = extension;
-            return jobs::uniqueOutputPath(naming);
-        });
+    return profiles::loadProfile(profileFields_, profileSelectors_->chosenProfile(), [&](const std::string& extension) {
+        naming.extension = extension;
+        return jobs::uniqueOutputPath(naming);
+    });
+}
 
-    const int row = table.selectedRow();
-    if (row < 0) return;
-    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-        table.setSubItem(row, profiles::kFirstEncodingSubItem + i, QString::fromStdString(texts[i]));
-    }
+QString MainWindow::chosenExtension() const {
+    return QString::fromStdString(profiles::outputExtensionOf(profileSelectors_->chosenCaption().toStdString()));
 }
 
 void MainWindow::Button13Click() { profiles::takePresetChoices(profileFields_, presetsPanel_->shownTexts()); }
+
+void MainWindow::bsSkinComboBox1Change() { presetListChanged(profiles::PresetList::FrameSize); }
+void MainWindow::bsSkinComboBox2Change() { presetListChanged(profiles::PresetList::VideoBitrate); }
+void MainWindow::bsSkinComboBox3Change() { presetListChanged(profiles::PresetList::AudioBitrate); }
+void MainWindow::bsSkinComboBox4Change() { presetListChanged(profiles::PresetList::AspectMode); }
+void MainWindow::bsSkinComboBox9Change() { presetListChanged(profiles::PresetList::FrameRate); }
+void MainWindow::bsSkinComboBox10Change() { presetListChanged(profiles::PresetList::SampleRate); }
+
+// Without a selected row the field keeps its value: adding takes the
+// choices in by itself.
+void MainWindow::presetListChanged(profiles::PresetList list) {
+    const int row = jobTable().selectedRow();
+    if (row < 0) return;
+    const PresetComboBox* combo = presetsPanel_->list(list);
+    profiles::takePresetChoice(profileFields_, list, combo->shownText().toStdString());
+    jobs::writePresetChoice(jobTable(), row, list, combo->chosenEntry(), profileFields_);
+    focusJobList();
+}
+
+// Acts on the row selected now. A row whose choices cannot be read back
+// restores nothing.
+void MainWindow::lvFilesSelectItem() {
+    const jobs::JobTable& table = jobTable();
+    const int row = table.selectedRow();
+    if (row < 0) return;
+    const std::optional<jobs::StoredChoices> stored = jobs::storedChoicesOf(table, row);
+    if (!stored) return;
+    profileSelectors_->setCategoryIndex(stored->profile.categoryIndex);
+    profileSelectors_->setProfileIndex(stored->profile.profileIndex);
+    presetsPanel_->chooseEntries(stored->presets);
+    presetsPanel_->keepShownEntries();
+
+    previewPane_->slider()->setValue(0);
+    previewPane_->T_Movie_PLayer_FileName = table.caption(row);
+    previewPane_->Button31Click();
+}
 
 }  // namespace app

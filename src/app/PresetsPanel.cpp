@@ -96,4 +96,10 @@ void PresetsPanel::chooseEntries(const profiles::PresetIndices& entries) {
     for (PresetList which : profiles::kPresetStringOrder) lists_[which]->chooseEntry(entries[which]);
 }
 
+void PresetsPanel::keepShownEntries() {
+    for (PresetComboBox* list : lists_.values) {
+        if (list->chosenEntry() < 0) list->chooseEntry(list->findText(list->shownText()));
+    }
+}
+
 }  // namespace app

@@ -42,6 +42,9 @@ public:
     // (frame size, video bit rate, audio bit rate, aspect mode, frame rate,
     // sample rate); each list whose text changes notifies.
     void chooseEntries(const profiles::PresetIndices& entries);
+    // A list left without a chosen entry (a number beyond it) chooses the
+    // entry whose text it shows, quietly: its text does not change.
+    void keepShownEntries();
 
 signals:
     void listChanged(profiles::PresetList which);

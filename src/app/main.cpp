@@ -1,5 +1,6 @@
 // The QuorvinXvid desktop program: one main window with its About box and
-// Options dialog, running until the main window closes.
+// Options dialog, running until the main window closes. Files and folders
+// named on the command line ("Open with") join the job list at start-up.
 
 #include "app/MainWindow.h"
 #include "app/ProductInfo.h"
@@ -16,5 +17,6 @@ int main(int argc, char* argv[])
     platform::QtPlatform platform(app::kApplicationTitle);
     app::MainWindow window(platform);
     window.show();
+    window.addSourcesAtStartUp(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

@@ -158,7 +158,7 @@ int convertCommand(const Arguments& args)
             anyFailed = true;
             continue;
         }
-        std::string output = jobs::uniqueOutputPath({file, extension, batch.folder, batch.overwrite, namesTaken});
+        std::string output = jobs::uniqueOutputPath({file, extension, batch.folder, batch.overwrite, namesTaken, batch.files});
         namesTaken.insert(std::filesystem::path(output).filename().string());
         // A refused output is kept by the converter: the task ends with its reason.
         converter.SetOutputFile(index, output, options);

@@ -3,7 +3,6 @@
 #include "jobs/JobListView.h"
 #include "platform/Platform.h"
 
-
 #include <stdexcept>
 #include <string>
 
@@ -133,6 +132,7 @@ void JobTable::setSubItem(int row, int subItem, const QString& text)
     if (subItem < 0 || subItem >= kSubItemCount)
         throw std::out_of_range("sub-item " + std::to_string(subItem) + " does not exist");
     view_->item(row, subItem + 1)->setText(text);
+    emit subItemWritten(row, subItem);
 }
 
 QStringList JobTable::cells(int row) const
@@ -141,6 +141,22 @@ QStringList JobTable::cells(int row) const
     QStringList result;
     for (int column = 0; column < kColumnCount; ++column)
         result << view_->item(row, column)->text();
+    return result;
+}
+
+QStringList JobTable::captions() const
+{
+    QStringList result;
+    for (int row = 0; row < rowCount(); ++row)
+        result << view_->item(row, 0)->text();
+    return result;
+}
+
+QStringList JobTable::subItemOfEveryRow(int subItem) const
+{
+    QStringList result;
+    for (int row = 0; row < rowCount(); ++row)
+        result << this->subItem(row, subItem);
     return result;
 }
 

@@ -58,6 +58,9 @@ public:
     void setSubItem(int row, int subItem, const QString& text);
     // The caption and the 24 sub-items of a row.
     QStringList cells(int row) const;
+    // Every row's caption (its source), and every row's text of one sub-item.
+    QStringList captions() const;
+    QStringList subItemOfEveryRow(int subItem) const;
 
     // The selected row, or -1.
     int selectedRow() const;
@@ -77,6 +80,9 @@ signals:
     void doubleClicked();
     // The row count changed; the empty-list picture follows isEmpty().
     void rowCountChanged(int rows);
+    // setSubItem wrote a cell, whether its text changed or not. Handlers
+    // write rows in an order that is part of their behaviour.
+    void subItemWritten(int row, int subItem);
 
 private:
     void checkRow(int row) const;

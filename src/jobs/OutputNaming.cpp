@@ -1,5 +1,6 @@
 #include "jobs/OutputNaming.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -28,31 +29,67 @@ bool isSameFile(const std::string& candidate, const std::string& source) {
     return fs::equivalent(pathOf(candidate), pathOf(source), ec) && !ec;
 }
 
+// Only an existing file can be a source that a conversion would destroy.
+bool isOneOf(const std::string& path, const std::vector<std::string>& sources) {
+    return somethingExistsAt(path) &&
+           std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return isSameFile(path, s); });
+}
+
+std::string folderPrefix(const std::string& folder) {
+    return folder + static_cast<char>(fs::path::preferred_separator);
+}
+
 }  // namespace
 
 std::string outputFileNameOf(const std::string& sourcePath, const std::string& extension) {
-    const std::string name = utf8Of(pathOf(sourcePath).filename());
+    const std::string name = fileNameOf(sourcePath);
     const std::size_t dot = name.rfind('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
 }
 
+std::string fileNameOf(const std::string& path) { return utf8Of(pathOf(path).filename()); }
+
 std::string uniqueOutputPath(const OutputNameRequest& request) {
     const std::string name = outputFileNameOf(request.sourcePath, request.extension);
-    const std::string folder = request.outputFolder + static_cast<char>(fs::path::preferred_separator);
-
-    const auto heldElsewhere = [&](const std::string& fileName, const std::string& path) {
-        return request.namesTaken.contains(fileName) || isSameFile(path, request.sourcePath);
-    };
+    const std::string folder = folderPrefix(request.outputFolder);
+    std::vector<std::string> sources = request.sourcesInList;
+    sources.push_back(request.sourcePath);
 
     const std::string candidate = folder + name;
-    if (!heldElsewhere(name, candidate) && (request.overwrite || !somethingExistsAt(candidate))) return candidate;
+    if (!request.namesTaken.contains(name) && !isOneOf(candidate, sources) &&
+        (request.overwrite || !somethingExistsAt(candidate)))
+        return candidate;
 
+    // A numbered name is taken only where nothing exists, so it is no source.
     const std::string stem = name.substr(0, name.size() - request.extension.size());
     for (std::uint64_t n = 1;; ++n) {
         const std::string numbered = stem + "_" + std::to_string(n) + request.extension;
         const std::string path = folder + numbered;
-        if (!heldElsewhere(numbered, path) && !somethingExistsAt(path)) return path;
+        if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path)) return path;
     }
+}
+
+std::optional<NameRefusal> refusalOfNewName(const NewNameRequest& request) {
+    const std::string& typed = request.name;
+    if (typed == "." || typed == ".." || typed.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        return NameRefusal::LeavesTheFolder;
+    const std::string name = typed + request.extension;
+    const auto& others = request.otherJobsOutputs;
+    if (std::find(others.begin(), others.end(), name) != others.end()) return NameRefusal::AnotherJobsOutput;
+    if (isOneOf(folderPrefix(request.outputFolder) + name, request.sourcesInList)) return NameRefusal::ASource;
+    return std::nullopt;
+}
+
+std::string messageOf(NameRefusal refusal) {
+    switch (refusal) {
+    case NameRefusal::LeavesTheFolder:
+        return "文件名不能包含“/”或“\\”，也不能是“.”或“..”，请重新输入！";
+    case NameRefusal::AnotherJobsOutput:
+        return "列表中的其他项目已经使用了这个输出文件名，请重新输入！";
+    case NameRefusal::ASource:
+        return "这个输出文件名是列表中的源文件，转换会覆盖源文件，请重新输入！";
+    }
+    return {};
 }
 
 }  // namespace jobs

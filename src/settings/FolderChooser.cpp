@@ -4,11 +4,14 @@
 
 namespace settings {
 
-FolderChooser::FolderChooser(platform::Platform& platform) : platform_(platform) {}
+FolderChooser::FolderChooser(platform::Platform& platform, QString title)
+    : platform_(platform), title_(std::move(title))
+{
+}
 
 QString FolderChooser::choose()
 {
-    const QString chosen = platform_.chooseFolder(QStringLiteral("选择输出目录"), folder_);
+    const QString chosen = platform_.chooseFolder(title_, folder_);
     if (!chosen.isEmpty())
         folder_ = chosen;
     return folder_;

@@ -1,9 +1,9 @@
 #pragma once
-// The one folder-selection dialog of the program (title "选择输出目录"),
-// shared by the output-folder and the snapshot-folder choosers. Like a
-// dialog object that keeps its folder between showings, it opens on the
-// folder it last returned and changes its folder only when the user
-// confirms one.
+// A folder-selection dialog that keeps its folder between showings, like a
+// dialog object of the window: it opens on the folder it last returned and
+// changes its folder only when the user confirms one. The output-folder and
+// the snapshot-folder choosers share one (title "选择输出目录"); adding a
+// folder of sources has its own ("选择目录").
 
 #include <QString>
 
@@ -15,7 +15,7 @@ namespace settings {
 
 class FolderChooser {
 public:
-    explicit FolderChooser(platform::Platform& platform);
+    explicit FolderChooser(platform::Platform& platform, QString title = QStringLiteral("选择输出目录"));
 
     // Shows the dialog and returns its folder after it closed: the folder
     // just confirmed, or after a cancel the folder last confirmed in it (by
@@ -27,6 +27,7 @@ public:
 
 private:
     platform::Platform& platform_;
+    QString title_;
     QString folder_;
 };
 

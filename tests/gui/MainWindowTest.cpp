@@ -356,9 +356,10 @@ void MainWindowTest::theLogIsHiddenAndTakesLines()
     window.show();
     auto* log = find<QPlainTextEdit>("mmoLog");
     QVERIFY(!log->isVisible());
+    window.appendLog(QString());  // an entry's leading empty line, also as the first line
     window.appendLog(QStringLiteral("first"));
     window.appendLog(QStringLiteral("第二行"));
-    QCOMPARE(log->toPlainText(), QStringLiteral("first\n第二行"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("\nfirst\n第二行"));
 }
 
 QTEST_MAIN(MainWindowTest)

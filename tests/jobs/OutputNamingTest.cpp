@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "jobs/OutputNaming.h"
 #include "support/TempDir.h"
@@ -94,4 +95,47 @@ TEST_F(OutputNaming, NamesOfOtherJobsAreTakenEvenWhenOverwriting) {
     third.namesTaken = {"clip.avi", "clip_1.avi", "other.avi"};
     touch(out() + "/clip_2.avi");
     EXPECT_EQ(uniqueOutputPath(third), out() + "/clip_3.avi");
+}
+
+TEST_F(OutputNaming, TheSourcesOfTheListedJobsAreNeverTheOutput) {
+    // A listed job converts out/clip.avi; a new job from another clip.mkv
+    // would be named clip.avi, which overwriting would destroy.
+    const std::string listed = out() + "/clip.avi";
+    touch(listed);
+    for (bool overwrite : {false, true}) {
+        OutputNameRequest r = request(src() + "/clip.mkv", ".avi", overwrite);
+        r.sourcesInList = {src() + "/other.wmv", listed};
+        EXPECT_EQ(uniqueOutputPath(r), out() + "/clip_1.avi") << overwrite;
+    }
+    // A listed source that is gone holds nothing a conversion could destroy.
+    OutputNameRequest gone = request(src() + "/clip.mkv", ".avi", true);
+    gone.sourcesInList = {out() + "/gone.avi"};
+    EXPECT_EQ(uniqueOutputPath(gone), out() + "/clip.avi");
+}
+
+TEST_F(OutputNaming, ANewNameMustStayInTheFolderAndLoseNoFile) {
+    touch(out() + "/source.avi");
+    const std::vector<std::string> sources = {src() + "/a.mkv", out() + "/source.avi"};
+    const struct {
+        const char* typed;
+        std::optional<jobs::NameRefusal> refusal;
+    } cases[] = {
+        {"clip", std::nullopt},
+        {"clip.avi", std::nullopt},  // becomes clip.avi.avi
+        {"...", std::nullopt},
+        {"视频 一", std::nullopt},
+        {"a/b", jobs::NameRefusal::LeavesTheFolder},
+        {"../up", jobs::NameRefusal::LeavesTheFolder},
+        {"a\\b", jobs::NameRefusal::LeavesTheFolder},
+        {".", jobs::NameRefusal::LeavesTheFolder},
+        {"..", jobs::NameRefusal::LeavesTheFolder},
+        {"taken", jobs::NameRefusal::AnotherJobsOutput},
+        {"source", jobs::NameRefusal::ASource},
+    };
+    for (const auto& c : cases) {
+        jobs::NewNameRequest r{c.typed, ".avi", out(), {"taken.avi", "other.mp4"}, sources};
+        EXPECT_EQ(jobs::refusalOfNewName(r), c.refusal) << c.typed;
+    }
+    jobs::NewNameRequest withNul{std::string("a\0b", 3), ".avi", out(), {}, {}};
+    EXPECT_EQ(jobs::refusalOfNewName(withNul), jobs::NameRefusal::LeavesTheFolder);
 }

@@ -1,0 +1,93 @@
+#include "jobs/ListEditing.h"
+
+#include "engine/convert/Converter.h"
+#include "jobs/JobColumns.h"
+#include "jobs/JobTable.h"
+#include "jobs/OutputNaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+#include <string>
+
+namespace jobs {
+
+namespace {
+
+int taskNumberOf(const JobTable& table, int row)
+{
+    bool ok = false;
+    const int number = table.subItem(row, siTaskNumber).toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("job " + std::to_string(row + 1) + " has no task number: '" +
+                                 table.subItem(row, siTaskNumber).toStdString() + "'");
+    return number;
+}
+
+std::vector<std::string> utf8Of(const QStringList& texts)
+{
+    std::vector<std::string> result;
+    result.reserve(texts.size());
+    for (const QString& text : texts)
+        result.push_back(text.toStdString());
+    return result;
+}
+
+}  // namespace
+
+int deleteJob(JobTable& table, engine::Converter& converter, int row)
+{
+    const int number = taskNumberOf(table, row);
+    if (!converter.RemoveTask(number - 1))
+        throw std::runtime_error("Cannot delete '" + table.caption(row).toStdString() + "': " + converter.LastErrMsg());
+    // No other row takes over the selection while the list shrinks.
+    table.selectRow(-1);
+    table.remove(row);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const int other = taskNumberOf(table, r);
+        if (other > number)
+            table.setSubItem(r, siTaskNumber, QString::number(other - 1));
+    }
+    return table.rowCount();
+}
+
+void clearJobs(JobTable& table, engine::Converter& converter)
+{
+    if (!converter.ClearTasks())
+        throw std::runtime_error("Cannot clear the list: " + converter.LastErrMsg());
+    table.clear();
+}
+
+std::optional<int> moveSelectedJob(JobTable& table, int step)
+{
+    const int row = table.selectedRow();
+    const int neighbour = row + step;
+    if (row < 0 || neighbour < 0 || neighbour >= table.rowCount())
+        return std::nullopt;
+    table.swap(row, neighbour);
+    return neighbour;
+}
+
+QString nameForEditing(const JobTable& table, int row)
+{
+    return QFileInfo(table.subItem(row, siOutputName)).completeBaseName();
+}
+
+std::optional<QString> renameJob(JobTable& table, int row, const QString& name, const QString& extension,
+                                 const QString& outputFolder)
+{
+    QStringList otherOutputs = table.subItemOfEveryRow(siOutputName);
+    otherOutputs.removeAt(row);
+    const NewNameRequest request{name.toStdString(), extension.toStdString(), outputFolder.toStdString(),
+                                 utf8Of(otherOutputs), utf8Of(table.captions())};
+    if (const std::optional<NameRefusal> refusal = refusalOfNewName(request))
+        return QString::fromStdString(messageOf(*refusal));
+
+    const QString fileName = name + extension;
+    table.setSubItem(row, siOutputName, fileName);
+    table.outputSlot(row).FileName = (outputFolder + QDir::separator() + fileName).toStdString();
+    return std::nullopt;
+}
+
+}  // namespace jobs

@@ -1,0 +1,106 @@
+#include "jobs/SourceAdder.h"
+
+#include "engine/convert/Converter.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace jobs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string utf8Of(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(pathOf(path), ec);
+}
+
+}  // namespace
+
+SourceAdder::SourceAdder(engine::Converter& converter, AddHooks hooks, std::string decimalSeparator)
+    : converter_(converter), hooks_(std::move(hooks)), decimalSeparator_(std::move(decimalSeparator))
+{
+}
+
+void SourceAdder::logEntry(const std::string& text)
+{
+    hooks_.appendLog("");
+    hooks_.appendLog(text);
+    hooks_.appendLog("");
+}
+
+FileOutcome SourceAdder::addFile(const std::string& path)
+{
+    if (!hooks_.hasRoom())
+        return FileOutcome::Stopped;
+
+    engine::AVProbe& probe = converter_.Probe();
+    if (!probe.LoadFile(path)) {
+        logEntry("***File load error: " + probe.LastErrMsg());
+        return FileOutcome::Skipped;
+    }
+    const SourceFacts facts{probe.FileStreamInfo().Duration, probe.FileSize()};
+
+    const int task = converter_.AddTask(path, engine::TInputOptions{});
+    if (task < 0) {
+        logEntry("***File open error: " + converter_.LastErrMsg());
+        return FileOutcome::Stopped;
+    }
+    std::string info = converter_.TaskProbe(task)->FileInfoText();
+    while (info.ends_with('\n'))
+        info.pop_back();
+    hooks_.appendLog("");
+    hooks_.appendLog(info);
+
+    const JobChoices choices = hooks_.choicesFor(path);
+    NewJob job = newJob(path, facts, task, choices, decimalSeparator_);
+    if (!converter_.SetOutputFile(task, choices.fields.Video_OutPutFileName, job.output)) {
+        const std::string reason = converter_.LastErrMsg();
+        converter_.RemoveTask(task);
+        logEntry("***Cannot do convert, error: " + reason);
+        return FileOutcome::Stopped;
+    }
+
+    hooks_.appendJob(job);
+    logEntry("***Can do convert.");
+    return FileOutcome::Added;
+}
+
+bool SourceAdder::addFiles(const std::vector<std::string>& paths, MissingFile missing)
+{
+    for (const std::string& path : paths) {
+        if (missing == MissingFile::EndsTheCommand && !exists(path))
+            return false;
+        if (addFile(path) == FileOutcome::Stopped)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> filesOfFolder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    const std::string prefix =
+        folder.ends_with(static_cast<char>(fs::path::preferred_separator))
+            ? folder
+            : folder + static_cast<char>(fs::path::preferred_separator);
+    std::error_code ec;
+    for (fs::directory_iterator it(pathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_directory(kind))
+            files.push_back(prefix + utf8Of(it->path().filename()));
+    }
+    return files;
+}
+
+}  // namespace jobs

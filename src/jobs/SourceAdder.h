@@ -1,0 +1,76 @@
+#pragma once
+// Adding sources: the steps each file goes through before it becomes a job,
+// and the orders in which the add commands hand their files over.
+//
+// Per file, with its diagnostic-log lines:
+//   1. the probe reads the file; a file it cannot read is skipped
+//      ("***File load error: " and the reason);
+//   2. the engine registers a task for it; a refusal ends the command
+//      ("***File open error: ");
+//   3. the task's file information goes to the log;
+//   4. the window's choices for it are taken (Load profile, which names
+//      the output, and Take preset choices);
+//   5. the output is attached to the task; a refusal removes the task and
+//      ends the command ("***Cannot do convert, error: ");
+//   6. the job joins the list; "***Can do convert." goes to the log.
+// Every log entry stands between empty lines. A full list (501 jobs) ends
+// the command before any work for the next file, after the list told the
+// user so. Nothing but that is shown to the user: a failed file simply
+// does not appear in the list.
+
+#include "jobs/NewJob.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Converter;
+}
+
+namespace jobs {
+
+// What the window does for the steps.
+struct AddHooks {
+    std::function<void(const std::string& line)> appendLog;
+    // False, after telling the user, when the list takes no more jobs.
+    std::function<bool()> hasRoom;
+    // The source becomes the file being added and the file to preview; the
+    // window loads its profile (writing no row) and takes its preset
+    // choices, and returns them.
+    std::function<JobChoices(const std::string& sourcePath)> choicesFor;
+    // Appends the job to the list and sets the commands for a non-empty list.
+    std::function<void(const NewJob& job)> appendJob;
+};
+
+enum class FileOutcome { Added, Skipped, Stopped };
+enum class MissingFile { EndsTheCommand, IsSkipped };
+
+class SourceAdder {
+public:
+    // `decimalSeparator` writes the sizes (see LocaleDecimalSeparator.h).
+    SourceAdder(engine::Converter& converter, AddHooks hooks, std::string decimalSeparator);
+
+    // The steps above for one file.
+    FileOutcome addFile(const std::string& path);
+
+    // The files one after the other, in the order given. A file that is not
+    // there (any more) ends the command, or is skipped like any other file
+    // the probe cannot read. True when every file was done without a stop.
+    bool addFiles(const std::vector<std::string>& paths, MissingFile missing);
+
+private:
+    void logEntry(const std::string& text);
+
+    engine::Converter& converter_;
+    AddHooks hooks_;
+    std::string decimalSeparator_;
+};
+
+// The files of a folder, sub-folders left out and hidden files included, in
+// the order the file system lists them, each as the folder, a separator
+// (unless the folder ends with one) and the file's name. Empty when the
+// folder cannot be read.
+std::vector<std::string> filesOfFolder(const std::string& folder);
+
+}  // namespace jobs

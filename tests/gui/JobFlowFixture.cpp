@@ -1,0 +1,83 @@
+#include "JobFlowFixture.h"
+
+#include "jobs/JobTable.h"
+#include "support/MediaFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+JobFlowFixture::JobFlowFixture()
+{
+    for (const char* name : {"bin", "home", "out", "sources"})
+        QDir().mkpath(folder(name));
+    platform_ = std::make_unique<RecordingPlatform>();
+    platform_->setExecutableFolder(folder("bin"));
+    platform_->setHomeFolder(folder("home"));
+    window_ = std::make_unique<app::MainWindow>(*platform_);
+    window_->setOutputFolder(out());
+}
+
+JobFlowFixture::~JobFlowFixture()
+{
+    window_.reset();
+}
+
+jobs::JobTable& JobFlowFixture::table()
+{
+    return window_->jobTable();
+}
+
+QString JobFlowFixture::folder(const char* name) const
+{
+    return QString::fromStdString(dir_.file(name));
+}
+
+QString JobFlowFixture::inSources(const QString& path) const
+{
+    const QString full = QFileInfo(path).isAbsolute() ? path : sources() + QLatin1Char('/') + path;
+    QDir().mkpath(QFileInfo(full).path());
+    return full;
+}
+
+QString JobFlowFixture::clip(const QString& path)
+{
+    const std::string made = makeClip({.name = "job-flow-1s.avi", .seconds = 1});
+    const QString full = inSources(path);
+    if (made.empty() || !QFile::copy(QString::fromStdString(made), full))
+        throw std::runtime_error("cannot make the clip " + full.toStdString());
+    return full;
+}
+
+QString JobFlowFixture::notMedia(const QString& path)
+{
+    const QString full = inSources(path);
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly) || file.write("not a media file\n") < 0)
+        throw std::runtime_error("cannot write " + full.toStdString());
+    return full;
+}
+
+void JobFlowFixture::addThroughDialog(const QStringList& files)
+{
+    platform_->queueAnswer(files);
+    window_->Button8Click();
+}
+
+void JobFlowFixture::addFolderThroughDialog(const QString& folder)
+{
+    platform_->queueAnswer({folder});
+    window_->Button12Click();
+}
+
+QStringList JobFlowFixture::logLines() const
+{
+    return window_->findChild<QPlainTextEdit*>(QStringLiteral("mmoLog"))->toPlainText().split(QLatin1Char('\n'));
+}
+
+}  // namespace testsupport

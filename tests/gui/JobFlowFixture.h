@@ -1,0 +1,57 @@
+#pragma once
+// The main window with the folders a job flow needs, in a fresh temporary
+// folder: bin (the executable's folder), home, out (the output folder) and
+// sources, where the test's clips are copied under the names it gives.
+// The clips themselves are made once per build by the ffmpeg command line.
+
+#include "app/MainWindow.h"
+#include "support/RecordingPlatform.h"
+#include "support/TempDir.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace jobs {
+class JobTable;
+}
+
+namespace testsupport {
+
+class JobFlowFixture {
+public:
+    JobFlowFixture();
+    ~JobFlowFixture();
+
+    app::MainWindow& window() { return *window_; }
+    RecordingPlatform& platform() { return *platform_; }
+    jobs::JobTable& table();
+
+    QString folder(const char* name) const;  // "bin", "home", "out", "sources"
+    QString sources() const { return folder("sources"); }
+    QString out() const { return folder("out"); }
+
+    // A one-second 320x240 clip with sound, copied to `path` (in the
+    // sources folder when relative). Returns its full path.
+    QString clip(const QString& path);
+    // A file the engine cannot read.
+    QString notMedia(const QString& path);
+
+    // Adds files through "添加多个文件" (the rows come last listed first).
+    void addThroughDialog(const QStringList& files);
+    // Adds a folder through "添加整个目录".
+    void addFolderThroughDialog(const QString& folder);
+
+    // The diagnostic log as lines.
+    QStringList logLines() const;
+
+private:
+    QString inSources(const QString& path) const;
+
+    TempDir dir_;
+    std::unique_ptr<RecordingPlatform> platform_;
+    std::unique_ptr<app::MainWindow> window_;
+};
+
+}  // namespace testsupport
