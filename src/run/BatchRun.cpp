@@ -26,14 +26,12 @@ BatchRun::BatchRun(engine::Converter& converter, jobs::JobTable& table, const se
 bool BatchRun::start()
 {
     if (phase_ != Phase::Idle || converter_.Running() || handlingEnd_ || !ends_.empty()) {
-        platform_.showInfo(QStringLiteral("上一批文件还在停止中，请等它们全部停止后再开始转换。"));
+        platform_.showInfo(QStringLiteral("上一批转换还没有结束，请等它停止后再开始。"));
         return false;
     }
     converter_.SetThreadPriority(options_.threadPriority());
-    if (const auto failure = submitJobs(converter_, table_, hooks_.outputFolder())) {
-        platform_.showInfo(failure->message());
+    if (!submit())
         return false;
-    }
     // Nothing of the batch reaches this thread before this handler returns,
     // so the commands may follow once the engine has taken the batch on.
     if (!converter_.Start(options_.filesAtOnce())) {
@@ -43,6 +41,14 @@ bool BatchRun::start()
     phase_ = Phase::Running;
     hooks_.commandsFollow(BatchEvent::Started);
     return true;
+}
+
+bool BatchRun::submit()
+{
+    const auto failure = submitJobs(converter_, table_, hooks_.outputFolder());
+    if (failure)
+        platform_.showInfo(failure->message());
+    return !failure;
 }
 
 void BatchRun::stop()

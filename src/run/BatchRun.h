@@ -62,8 +62,14 @@ public:
     BatchRun(engine::Converter& converter, jobs::JobTable& table, const settings::OptionsDialog& options,
              platform::Platform& platform, AfterRunActions& afterRun, QString errorCaption, BatchHooks hooks);
 
-    // btnStartClick. False when no batch started; the user has been told why.
+    // btnStartClick: the priority, the submission, the running state, then
+    // the engine with the count. False when no batch started; the user has
+    // been told why.
     bool start();
+    // button28Click, "新添加": the job list becomes the engine's task list
+    // (Submission.h). False, after telling the user which file failed and
+    // why, when it stopped at a row.
+    bool submit();
     // btnStopClick: returns when every task has ended.
     void stop();
     // btnPauseClick, btnResumeClick.

@@ -1,7 +1,9 @@
 // Under a locale that writes decimals with a comma (as a German desktop
 // does), the texts our workers and our probe write keep their point: the
 // worker's progress reaches the window, and the file descriptions read
-// "29.97 fps", not "29,97".
+// "29.97 fps", not "29,97". The sizes the user reads take the comma.
+
+#include "JobFlowFixture.h"
 
 #include "app/QtDispatcher.h"
 #include "engine/FfmpegPtr.h"
@@ -9,6 +11,8 @@
 #include "engine/convert/Converter.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/player/MediaInfo.h"
+#include "jobs/JobTable.h"
+#include "run/BatchRun.h"
 #include "support/CommaLocale.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
@@ -29,6 +33,7 @@ private slots:
     void progressLinesKeepTheirFigures();
     void aWorkersProgressReachesTheOwner();
     void fileDescriptionsWriteAPoint();
+    void aBatchShowsItsProgressInTheRows();
 };
 
 void CommaLocaleTest::theApplicationRunsUnderTheCommaLocale()
@@ -95,6 +100,26 @@ void CommaLocaleTest::fileDescriptionsWriteAPoint()
     QVERIFY(avformat_find_stream_info(input.get(), nullptr) >= 0);
     const std::string description = engine::describeMedia(*input, source);
     QVERIFY2(description.find("29.97 fps") != std::string::npos, description.c_str());
+}
+
+void CommaLocaleTest::aBatchShowsItsProgressInTheRows()
+{
+    testsupport::JobFlowFixture f;
+    f.addThroughDialog({f.clip(QStringLiteral("a.avi"))});
+    app::MainWindow& window = f.window();
+    window.bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(window.batchRun().phase() == run::BatchRun::Phase::Idle, 120000);
+    // Only the progress handler writes the time.
+    QCOMPARE(f.table().subItem(0, jobs::siCurrentTime), QStringLiteral("00:00:01"));
+
+    engine::TProgressInfo progress;
+    progress.TaskIndex = 0;
+    progress.CurrentSize = 1'572'864;
+    progress.CurrentDuration = 30'000'000;
+    progress.TotalDuration = 120'000'000;
+    window.FFVCLProgress(progress);
+    QCOMPARE(f.table().subItem(0, jobs::siCurrentSize), QStringLiteral("1,5MB"));
+    QCOMPARE(f.table().subItem(0, jobs::siProgress), QStringLiteral("25%"));
 }
 
 int main(int argc, char* argv[])

@@ -7,13 +7,9 @@
 
 #include "engine/convert/WorkerLocation.h"
 #include "support/MediaFixture.h"
+#include "support/Watchdog.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <fstream>
 #include <sched.h>
 #include <sys/resource.h>
@@ -31,36 +27,6 @@ char processState(long pid)
     size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
 }
-
-// Ends the test program with `reason` unless it is destroyed within `limit`.
-class Watchdog {
-public:
-    Watchdog(std::chrono::seconds limit, const char* reason)
-        : thread_([this, limit, reason] {
-              std::unique_lock lock(mutex_);
-              if (!wake_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "Deadline passed: %s\n", reason);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 class ScriptedWorkerTest : public convertertest::ConverterTest {
 protected:
@@ -229,7 +195,7 @@ TEST_F(ScriptedWorkerTest, AStopInsideAnyHandlerReturnsAndEndsTheBatch)
 
         // A stop that never returned would hang here; the watchdog ends the
         // test run with the reason instead.
-        Watchdog watchdog(std::chrono::seconds(60), "a Stop(true) inside a converter handler did not return");
+        testsupport::Watchdog watchdog(std::chrono::seconds(60), "a Stop(true) inside a converter handler did not return");
         ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
         pumpUntilBatchEnd();
         EXPECT_TRUE(stopReturned);
