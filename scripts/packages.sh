@@ -8,7 +8,7 @@ QVX_BUILD_PACKAGES=(
   libsdl2-dev libopencore-amrnb-dev libsimpleini-dev
 )
 QVX_RUN_PACKAGES=(
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 QVX_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev

@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 
+#include "app/LinkLabel.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
 #include "platform/Platform.h"
@@ -38,13 +39,10 @@ AboutBox::AboutBox(platform::Platform& platform, QWidget* parent)
     auto* siteLabel = new QLabel(QStringLiteral("官方网站："), this);
     siteLabel->setObjectName(QStringLiteral("bsSkinStdLabel3"));
     siteLabel->setGeometry(160, 120, 70, 22);
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWebSite), this);
+    auto* link = new LinkLabel(kWebSite, this);
     link->setObjectName(QStringLiteral("bsSkinLinkLabel1"));
     link->setGeometry(226, 120, 176, 22);
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setOpenExternalLinks(false);
-    connect(link, &QLabel::linkActivated, this, [this](const QString& url) { platform_.openUrl(url); });
+    connect(link, &LinkLabel::activated, this, [this] { platform_.openUrl(kWebSite); });
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("bsSkinButton1"));

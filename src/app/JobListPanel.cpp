@@ -65,6 +65,9 @@ JobListPanel::JobListPanel(platform::Platform& platform, QWidget* window) : QFra
     emptyPicture_->raise();
 
     editor_ = new NameEditor(table_->view()->viewport(), table_->view());
+    // The editor belongs to the row it was opened on: another row selected
+    // while it is still open (its name refused, say) closes it unapplied.
+    connect(table_, &jobs::JobTable::rowSelected, editor_, &QWidget::hide);
     acceptDropsOn(table_->view()->viewport());
     acceptDropsOn(emptyPicture_);
 

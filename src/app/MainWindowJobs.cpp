@@ -133,7 +133,7 @@ void MainWindow::Button8Click()
     const QStringList files = platform_.chooseOpenFiles(kOpenDialogTitle, openDialogFilter_);
     if (files.isEmpty() || !QFileInfo::exists(files.first()))
         return;
-    if (sourceAdder().addFiles(lastToFirst(files), jobs::MissingFile::EndsTheCommand))
+    if (sourceAdder().addFiles(lastToFirst(files)))
         selectLastJob();
 }
 
@@ -168,7 +168,7 @@ bool MainWindow::addFolder(const QString& folder, int rowsBefore)
         return true;
     std::vector<std::string> files = jobs::filesOfFolder(folder.toStdString());
     std::reverse(files.begin(), files.end());
-    if (!sourceAdder().addFiles(files, jobs::MissingFile::EndsTheCommand))
+    if (!sourceAdder().addFiles(files))
         return false;
     selectLastJob();
     if (jobTable().rowCount() <= rowsBefore)

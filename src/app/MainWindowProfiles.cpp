@@ -20,7 +20,7 @@
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
 #include "jobs/JobTable.h"
-#include "jobs/OutputNaming.h"
+#include "jobs/ListedNames.h"
 #include "jobs/RowChoices.h"
 #include "preview/PositionSlider.h"
 #include "preview/PreviewPane.h"
@@ -28,16 +28,6 @@
 #include "settings/OptionsDialog.h"
 
 namespace app {
-
-namespace {
-
-std::vector<std::string> utf8Of(const QStringList& texts) {
-    std::vector<std::string> result;
-    for (const QString& text : texts) result.push_back(text.toStdString());
-    return result;
-}
-
-}  // namespace
 
 void MainWindow::Button2Click() { profileSelectors_->fillProfiles(); }
 
@@ -69,14 +59,9 @@ void MainWindow::Button5Click() {
 }
 
 profiles::EncodingTexts MainWindow::loadCurrentProfile() {
-    const jobs::JobTable& table = jobTable();
-    jobs::OutputNameRequest naming;
-    naming.sourcePath = profileFields_.Video_AddFileName;
-    naming.outputFolder = outputPanel_->folderEdit()->text().toStdString();
-    naming.overwrite = optionsDialog().overwriteExisting();
-    for (const std::string& name : utf8Of(table.subItemOfEveryRow(jobs::siOutputName))) naming.namesTaken.insert(name);
-    naming.sourcesInList = utf8Of(table.captions());
-
+    jobs::OutputNameRequest naming =
+        jobs::outputNameRequest(jobTable(), profileFields_.Video_AddFileName,
+                                outputPanel_->folderEdit()->text().toStdString(), optionsDialog().overwriteExisting());
     return profiles::loadProfile(profileFields_, profileSelectors_->chosenProfile(), [&](const std::string& extension) {
         naming.extension = extension;
         return jobs::uniqueOutputPath(naming);

@@ -198,7 +198,7 @@ QPixmap emptyListPicture(const QSize& size)
     painter.setFont(font);
     painter.setPen(QColor(0xe8, 0xea, 0xee));
     painter.drawText(QRectF(0, strip.bottom() + 14, size.width(), 24), Qt::AlignCenter,
-                     QStringLiteral("点击“添加”按钮，把视频或音频文件加入转换列表"));
+                     QStringLiteral("点击“添加”按钮或把文件拖到这里，加入转换列表"));
     return pixmap;
 }
 

@@ -5,7 +5,7 @@
 
 namespace app {
 
-PresetComboBox::PresetComboBox(QWidget* parent) : QComboBox(parent) {
+PresetComboBox::PresetComboBox(QWidget* parent) : DropDownList(parent) {
     setEditable(false);
     setMaxVisibleItems(kVisibleEntries);
     // The shown text of a list without a chosen entry is drawn as the

@@ -7,12 +7,13 @@
 // text unchanged. shownTextChanged() is raised only when the shown text
 // changes, by the user or by chooseEntry.
 
-#include <QComboBox>
+#include "app/DropDownList.h"
+
 #include <QStringList>
 
 namespace app {
 
-class PresetComboBox : public QComboBox {
+class PresetComboBox : public DropDownList {
     Q_OBJECT
 public:
     static constexpr int kVisibleEntries = 8;

@@ -14,10 +14,11 @@ ProfileSelectors::ProfileSelectors(SelectorComboBox* category, SelectorComboBox*
     : QObject(parent), category_(category), profile_(profile) {
     const QSize iconSize(kSelectorIconSize, kSelectorIconSize);
     category_->setIconSize(iconSize);
-    category_->view()->setMinimumWidth(kCategoryListWidth);
-    category_->view()->setMaximumWidth(kCategoryListWidth);
+    category_->setEntryHeight(kCategoryItemHeight);
+    category_->setMaxVisibleItems(kCategoryVisibleItems);
 
     profile_->setIconSize(iconSize);
+    profile_->setEntryHeight(kProfileItemHeight);
     profile_->setMaxVisibleItems(kProfileVisibleItems);
     QFont bold = profile_->font();
     bold.setPixelSize(kProfileFontPixels);
@@ -35,8 +36,6 @@ void ProfileSelectors::fillCategories() {
     category_->clear();
     for (const profiles::Category& c : profiles::categories()) {
         category_->addItem(categoryIcon(c.code), QString::fromUtf8(c.caption.data(), qsizetype(c.caption.size())));
-        category_->setItemData(category_->count() - 1, QSize(kCategoryListWidth, kCategoryItemHeight),
-                               Qt::SizeHintRole);
     }
     category_->setCurrentIndex(0);
 }
@@ -51,7 +50,6 @@ void ProfileSelectors::fillProfiles() {
             const auto captions = profiles::categories()[index].profileCaptions;
             for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
                 profile_->addItem(profileIcon(i % 2), QString::fromUtf8(captions[i].data(), qsizetype(captions[i].size())));
-                profile_->setItemData(i, QSize(0, kProfileItemHeight), Qt::SizeHintRole);
             }
         }
         profile_->update();

@@ -18,8 +18,10 @@ class SelectorComboBox;
 class ProfileSelectors : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kCategoryListWidth = 119;
     static constexpr int kCategoryItemHeight = 50;
+    // Eight of the eleven categories, so that the open list fits above or
+    // below the selector on a small screen.
+    static constexpr int kCategoryVisibleItems = 8;
     static constexpr int kProfileItemHeight = 60;
     static constexpr int kProfileVisibleItems = 4;
     static constexpr int kProfileFontPixels = 12;

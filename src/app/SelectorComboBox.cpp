@@ -4,7 +4,7 @@
 
 namespace app {
 
-SelectorComboBox::SelectorComboBox(QWidget* parent) : QComboBox(parent) {
+SelectorComboBox::SelectorComboBox(QWidget* parent) : DropDownList(parent) {
     connect(this, &QComboBox::activated, this, &SelectorComboBox::changed);
 }
 

@@ -5,11 +5,11 @@
 // setIndexNotifying, even an unchanged one. Setting the index any other way
 // (setCurrentIndex) raises nothing.
 
-#include <QComboBox>
+#include "app/DropDownList.h"
 
 namespace app {
 
-class SelectorComboBox : public QComboBox {
+class SelectorComboBox : public DropDownList {
     Q_OBJECT
 public:
     explicit SelectorComboBox(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ProductInfo.h"
+#include "app/QtTranslations.h"
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::kApplicationTitle);
     application.setProperty("helpFile", app::kHelpFileName);
+    app::installQtChineseTranslations(application);
 
     platform::QtPlatform platform(app::kApplicationTitle);
     app::MainWindow window(platform);

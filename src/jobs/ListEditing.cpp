@@ -3,7 +3,7 @@
 #include "engine/convert/Converter.h"
 #include "jobs/JobColumns.h"
 #include "jobs/JobTable.h"
-#include "jobs/OutputNaming.h"
+#include "jobs/ListedNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,15 +23,6 @@ int taskNumberOf(const JobTable& table, int row)
         throw std::runtime_error("job " + std::to_string(row + 1) + " has no task number: '" +
                                  table.subItem(row, siTaskNumber).toStdString() + "'");
     return number;
-}
-
-std::vector<std::string> utf8Of(const QStringList& texts)
-{
-    std::vector<std::string> result;
-    result.reserve(texts.size());
-    for (const QString& text : texts)
-        result.push_back(text.toStdString());
-    return result;
 }
 
 }  // namespace
@@ -77,11 +68,8 @@ QString nameForEditing(const JobTable& table, int row)
 std::optional<QString> renameJob(JobTable& table, int row, const QString& name, const QString& extension,
                                  const QString& outputFolder)
 {
-    QStringList otherOutputs = table.subItemOfEveryRow(siOutputName);
-    otherOutputs.removeAt(row);
-    const NewNameRequest request{name.toStdString(), extension.toStdString(), outputFolder.toStdString(),
-                                 utf8Of(otherOutputs), utf8Of(table.captions())};
-    if (const std::optional<NameRefusal> refusal = refusalOfNewName(request))
+    if (const std::optional<NameRefusal> refusal =
+            refusalOfNewName(newNameRequest(table, row, name, extension, outputFolder)))
         return QString::fromStdString(messageOf(*refusal));
 
     const QString fileName = name + extension;

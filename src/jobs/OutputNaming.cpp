@@ -1,4 +1,5 @@
 #include "jobs/OutputNaming.h"
+#include "jobs/Utf8Path.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +11,6 @@ namespace jobs {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string utf8Of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Any directory entry, a dangling link included, occupies the name.
 bool somethingExistsAt(const std::string& path) {

@@ -1,4 +1,5 @@
 #include "jobs/SourceAdder.h"
+#include "jobs/Utf8Path.h"
 
 #include "engine/convert/Converter.h"
 
@@ -10,14 +11,6 @@ namespace jobs {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string utf8Of(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 bool exists(const std::string& path)
 {
@@ -76,10 +69,10 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     return FileOutcome::Added;
 }
 
-bool SourceAdder::addFiles(const std::vector<std::string>& paths, MissingFile missing)
+bool SourceAdder::addFiles(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
-        if (missing == MissingFile::EndsTheCommand && !exists(path))
+        if (!exists(path))
             return false;
         if (addFile(path) == FileOutcome::Stopped)
             return false;

@@ -44,7 +44,6 @@ struct AddHooks {
 };
 
 enum class FileOutcome { Added, Skipped, Stopped };
-enum class MissingFile { EndsTheCommand, IsSkipped };
 
 class SourceAdder {
 public:
@@ -55,9 +54,9 @@ public:
     FileOutcome addFile(const std::string& path);
 
     // The files one after the other, in the order given. A file that is not
-    // there (any more) ends the command, or is skipped like any other file
-    // the probe cannot read. True when every file was done without a stop.
-    bool addFiles(const std::vector<std::string>& paths, MissingFile missing);
+    // there (any more) ends the command. True when every file was done
+    // without a stop.
+    bool addFiles(const std::vector<std::string>& paths);
 
 private:
     void logEntry(const std::string& text);

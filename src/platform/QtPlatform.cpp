@@ -1,6 +1,7 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/DialogFilter.h"
+#include "platform/FolderDialog.h"
 #include "platform/LogindPowerOff.h"
 
 #include <QApplication>
@@ -70,8 +71,8 @@ QStringList QtPlatform::chooseOpenFiles(const QString& title, const QString& fil
 
 QString QtPlatform::chooseFolder(const QString& title, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder,
-                                             QFileDialog::ShowDirsOnly);
+    FolderDialog dialog(title, startFolder, dialogParent());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFolder() : QString();
 }
 
 void QtPlatform::openFolder(const QString& path)

@@ -146,10 +146,15 @@ void PreviewPane::buildMenu()
         action->setCheckable(true);
         group->addAction(action);
         auto handler = item.handler;
-        connect(action, &QAction::triggered, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            // Qt has checked the item as it was chosen; the mark waits until
+            // the choice is written.
+            markType(markedType_);
+            run([this, handler] { (this->*handler)(); });
+        });
         typeActions_[static_cast<int>(item.type)] = action;
     }
-    typeActions_[static_cast<int>(PictureType::BMP)]->setChecked(true);
+    markType(PictureType::BMP);
 }
 
 QAction* PreviewPane::typeAction(PictureType type) const { return typeActions_[static_cast<int>(type)]; }
@@ -333,9 +338,12 @@ void PreviewPane::bsSkinButton23MouseDown(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
-    // The marks are brought in line with the file before the menu shows.
-    bsSkinButton23Click();
-    menu_->popup(QCursor::pos());
+    // The marks are brought in line with the file before the menu shows; a
+    // write that is refused on the way is shown, and the menu opens all the
+    // same, where the button was pressed.
+    const QPoint pressedAt = QCursor::pos();
+    run([this] { bsSkinButton23Click(); });
+    menu_->popup(pressedAt);
 }
 
 void PreviewPane::bsSkinButton23Click() { markType(resolvePictureType(optionFile())); }
@@ -349,7 +357,11 @@ void PreviewPane::MenuItem2Click()
         writeSnapshotFolder(optionFile(), folder);
 }
 
-void PreviewPane::markType(PictureType type) { typeAction(type)->setChecked(true); }
+void PreviewPane::markType(PictureType type)
+{
+    markedType_ = type;
+    typeAction(type)->setChecked(true);
+}
 
 void PreviewPane::chooseType(PictureType type)
 {

@@ -136,6 +136,7 @@ private:
     QToolButton* settings_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* typeActions_[4] = {};
+    PictureType markedType_ = PictureType::BMP;
     QPointer<QWidget> jobListViewport_;
 };
 

@@ -251,6 +251,15 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
     editor()->setText(QStringLiteral("a"));
     window().edtExit();
     QVERIFY(editor()->isHidden());
+
+    // Left open on a refused name, the editor closes when another row is
+    // selected: the name never reaches a row it was not typed for.
+    window().N26Click();
+    editor()->setText(QStringLiteral("b"));
+    window().edtExit();
+    table().selectRow(1);
+    QVERIFY(editor()->isHidden());
+    QCOMPARE(table().subItemOfEveryRow(2), (QStringList{"a.avi", "b.avi", "mine_1.avi"}));
 }
 
 void ListEditingTest::leavingTheEditorAppliesTheNameAndEscapeCancels()

@@ -324,7 +324,7 @@ void MainWindowTest::helpAndAboutOpenTheWebSite()
     app::MainWindow& window = startWindow();
     window.mainMenu().item("N15")->trigger();
     window.mainMenu().item("N19")->trigger();
-    emit window.aboutBox().findChild<QLabel*>(QStringLiteral("bsSkinLinkLabel1"))->linkActivated(app::kWebSite);
+    QTest::mouseClick(window.aboutBox().findChild<QLabel*>(QStringLiteral("bsSkinLinkLabel1")), Qt::LeftButton);
     QCOMPARE(platform_->openedUrls, (QStringList{app::kWebSite, app::kWebSite, app::kWebSite}));
     QVERIFY(QUrl(app::kWebSite).host().endsWith(QStringLiteral(".example")));
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
 #include <QtTest>
 
 using preview::PictureType;
@@ -184,6 +185,44 @@ private slots:
         QCOMPARE(*f.optionFile().value("SnapShot", "Picture"), QString("PNG"));
         QVERIFY(f.pane->typeAction(PictureType::PNG)->isChecked());
         QVERIFY(!f.pane->typeAction(PictureType::GIF)->isChecked());
+    }
+
+    void aLeftPressMarksTheTypeThenOpensTheMenu()
+    {
+        PaneFixture f;
+        f.optionFile().write("SnapShot", "Picture", "GIF");
+        f.pane->show();
+        QMenu* menu = f.pane->snapshotMenu();
+        bool gifMarkedAtOpening = false;
+        connect(menu, &QMenu::aboutToShow, this,
+                [&] { gifMarkedAtOpening = f.pane->typeAction(PictureType::GIF)->isChecked(); });
+        QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
+        QVERIFY(menu->isVisible());
+        QVERIFY(gifMarkedAtOpening);
+        menu->hide();
+    }
+
+    void aRefusedWriteIsShownAndNeverMarksAType()
+    {
+        PaneFixture f;
+        // option.ini is a folder: it can be neither read nor written.
+        QVERIFY(QDir().mkpath(f.optionFile().path()));
+        const QStringList refused{"Unable to write to " + f.optionFile().path()};
+        f.pane->show();
+        QMenu* menu = f.pane->snapshotMenu();
+        int errorsAtOpening = -1;
+        connect(menu, &QMenu::aboutToShow, this, [&] { errorsAtOpening = int(f.platform.errors.size()); });
+        QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
+        // The refused write of "BMP" first, then the menu all the same.
+        QCOMPARE(errorsAtOpening, 1);
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        QCOMPARE(f.platform.errors, refused);
+
+        f.pane->typeAction(PictureType::PNG)->trigger();
+        QCOMPARE(f.platform.errors, refused + refused);
+        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
+        QVERIFY(!f.pane->typeAction(PictureType::PNG)->isChecked());
     }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 texts as file-system paths and back, the same on every platform.
+
+#include <filesystem>
+#include <string>
+
+namespace jobs {
+
+inline std::filesystem::path pathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string utf8Of(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace jobs
