@@ -13,6 +13,7 @@ QVX_RUN_PACKAGES=(
 QVX_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev
   ffmpeg
+  locales
 )
 
 qvx_install_missing() {

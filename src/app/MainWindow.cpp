@@ -18,6 +18,8 @@
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"
 #include "preview/PreviewPane.h"
+#include "run/AfterRunActions.h"
+#include "run/BatchRun.h"
 #include "settings/DefaultFolders.h"
 #include "settings/OptionsDialog.h"
 #include "settings/OutputFolder.h"
@@ -68,6 +70,9 @@ MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A batch still running ends here without reaching the run, which goes
+    // before the converter.
+    engine_->shutDown();
     // The preview pane goes before the player it draws through.
     delete previewPane_;
 }
@@ -90,7 +95,11 @@ void MainWindow::connectConverter()
     converter().SetPreview(optionsDialog_->realTimePreview());
     connect(optionsDialog_, &settings::OptionsDialog::previewChanged, this,
             [this](bool on) { converter().SetPreview(on); });
-    connect(this, &MainWindow::closing, this, [this] { engine_->shutDown(); });
+    connectRun();
+    connect(this, &MainWindow::closing, this, [this] {
+        batch_->detach();
+        engine_->shutDown();
+    });
 }
 
 jobs::JobTable& MainWindow::jobTable()
@@ -368,7 +377,7 @@ void MainWindow::bsSkinButton5Click()
 
 void MainWindow::bsSkinButton6Click()
 {
-    platform_.openFolder(outputPanel_->folderEdit()->text());
+    Button20Click();
     focusJobList();
 }
 

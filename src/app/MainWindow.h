@@ -9,6 +9,7 @@
 
 #include "app/Commands.h"
 #include "app/ErrorDisplay.h"
+#include "engine/TaskRecords.h"
 #include "jobs/SourceAdder.h"
 #include "profiles/ProfileFields.h"
 #include "profiles/ProfileLoader.h"
@@ -40,6 +41,11 @@ class Player;
 
 namespace preview {
 class PreviewPane;
+}
+
+namespace run {
+class AfterRunActions;
+class BatchRun;
 }
 
 namespace settings {
@@ -87,6 +93,7 @@ public:
     engine::Player& player() { return *player_; }  // FFPlayer
     engine::Converter& converter();                 // FFVCL
     engine::Logger& logger();                       // FFLogger
+    run::BatchRun& batchRun();
     const ErrorDisplay& errorDisplay() const { return errors_; }
     settings::MainSkin& mainSkin() { return mainSkin_; }
 
@@ -170,6 +177,22 @@ public slots:
     void lvFilesDblClick();
     void edtExit();              // the name editor was left: apply the name
 
+    // The conversion run (MainWindowRun.cpp).
+    void button28Click();        // 新添加: the job list becomes the engine's tasks
+    void btnStartClick();
+    void btnStopClick();
+    void btnPauseClick();
+    void btnResumeClick();
+    void bsSkinButton2Click();   // 开始
+    void bsSkinButton10Click();  // 停止
+    void bsSkinButton11Click();  // 暂停
+    void bsSkinButton12Click();  // 继续
+    void FFVCLProgress(const engine::TProgressInfo& progress);
+    void FFVCLTerminate(const engine::TTerminateInfo& end);
+    void Button20Click();        // 转换后打开文件夹
+    void Button25Click();        // 关机
+    void Button29Click();        //  播放提示音
+
 signals:
     // Closing: whatever runs in the background detaches its notifications
     // and stops, in the order connected. Closing is always allowed.
@@ -188,6 +211,7 @@ private:
     void connectHandlers();
     void connectJobHandlers();
     void connectConverter();
+    void connectRun();
     void centreOnDesktop();
     QList<QWidget*> settingsControls() const;
     void focusJobList();
@@ -238,6 +262,8 @@ private:
     QtDispatcher* dispatcher_ = nullptr;
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<ConverterHost> engine_;
+    std::unique_ptr<run::AfterRunActions> afterRun_;
+    std::unique_ptr<run::BatchRun> batch_;  // goes before the converter it drives
     preview::PreviewPane* previewPane_ = nullptr;  // in preview_, draws through player_
     AboutBox* aboutBox_ = nullptr;
     settings::OptionsDialog* optionsDialog_ = nullptr;

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
+
 namespace app {
 
 QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent) {}
@@ -14,12 +16,62 @@ void QtDispatcher::runSync(std::function<void()> fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::BlockingQueuedConnection);
+    std::mutex doneMutex;
+    std::condition_variable doneWake;
+    bool done = false;
+    post([&] {
+        fn();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneWake.notify_one();
+    });
+    std::unique_lock lock(doneMutex);
+    doneWake.wait(lock, [&] { return done; });
 }
 
 void QtDispatcher::post(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(fn));
+    askForTurnLocked();
+}
+
+void QtDispatcher::askForTurnLocked()
+{
+    if (turnAsked_)
+        return;
+    turnAsked_ = true;
+    // Dropped by Qt when this object is gone; the queue goes with it.
+    QMetaObject::invokeMethod(this, [this] { runQueued(); }, Qt::QueuedConnection);
+}
+
+void QtDispatcher::runQueued()
+{
+    size_t queuedNow = 0;
+    {
+        std::lock_guard lock(mutex_);
+        turnAsked_ = false;
+        queuedNow = queue_.size();
+    }
+    for (size_t i = 0; i < queuedNow && runOne(); ++i) {
+    }
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty())
+        askForTurnLocked();
+}
+
+bool QtDispatcher::runOne()
+{
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return false;
+        fn = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    fn();
+    return true;
 }
 
 void QtDispatcher::waitPumping(const std::function<bool()>& done)
@@ -28,8 +80,10 @@ void QtDispatcher::waitPumping(const std::function<bool()>& done)
     // turns true without any event reaching this thread is seen too.
     QTimer wake;
     wake.start(10);
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    while (!done()) {
+        if (!runOne())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 }  // namespace app

@@ -2,11 +2,12 @@
 // How the engine's threads reach the thread that owns the engine (the user
 // interface thread in the GUI, the main thread in the command-line tool).
 //
-// The engine never calls a handler from a worker thread directly. Progress
-// and log lines go through runSync(): the worker waits until the owner ran
-// them. End-of-task and batch-end notifications go through post(): queued,
-// run by the owner one at a time in the order posted, the engine not
-// waiting. A blocking call on the owner's thread (Stop with waiting) uses
+// The engine never calls a handler from a worker thread directly. The
+// converter and the logger post() every notification: queued, run by the
+// owner in the order posted, the engine not waiting, so that a handler may
+// stop the engine without waiting on a thread that waits on it. runSync()
+// is for work the calling thread needs done before it goes on (the
+// player's). A blocking call on the owner's thread (Stop with waiting) uses
 // waitPumping() so that queued work keeps running while it waits.
 
 #include <functional>

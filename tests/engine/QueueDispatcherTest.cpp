@@ -38,3 +38,19 @@ TEST(QueueDispatcher, RunSyncWaitsForTheOwnerAndRunsAtOnceOnTheOwner)
     dispatcher.runSync([&] { direct = true; });
     EXPECT_TRUE(direct);
 }
+
+TEST(QueueDispatcher, AnItemThatWaitsPumpingGoesOnWithTheNextItemsInOrder)
+{
+    QueueDispatcher dispatcher;
+    std::vector<int> order;
+    dispatcher.post([&] {
+        order.push_back(0);
+        // A handler that waits for what was queued behind it.
+        dispatcher.waitPumping([&] { return order.size() == 3; });
+        order.push_back(9);
+    });
+    dispatcher.post([&] { order.push_back(1); });
+    dispatcher.post([&] { order.push_back(2); });
+    dispatcher.pump();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 9}));
+}

@@ -88,11 +88,12 @@ void MainWindowEngineTest::engineLogEntriesBecomeLogLines()
         window.logger().log(2140, 4, "a warning");
         logged = true;
     });
+    // The writer does not wait for the window.
     QTRY_VERIFY(logged);
     writer.join();
     auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("mmoLog"));
     QVERIFY(log);
-    QVERIFY(log->toPlainText().contains(QStringLiteral("#2140.4: a warning")));
+    QTRY_VERIFY(log->toPlainText().contains(QStringLiteral("#2140.4: a warning")));
 }
 
 void MainWindowEngineTest::closingDuringABatchStopsItWithoutNotifying()

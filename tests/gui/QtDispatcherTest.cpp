@@ -14,6 +14,7 @@ private slots:
     void runSyncRunsOnTheUiThreadAndWaitsForIt();
     void mixedCallsFromAWorkerKeepTheirOrder();
     void runSyncOnTheUiThreadRunsAtOnce();
+    void aPostedItemThatWaitsPumpingGoesOnWithTheNextItemsInOrder();
 };
 
 void QtDispatcherTest::runSyncRunsOnTheUiThreadAndWaitsForIt()
@@ -65,6 +66,25 @@ void QtDispatcherTest::runSyncOnTheUiThreadRunsAtOnce()
     dispatcher.post([&] { posted = true; });
     QVERIFY(!posted);  // queued, not run inside post()
     dispatcher.waitPumping([&] { return posted; });
+}
+
+// A handler that waits (the converter's Stop inside a notification) sees
+// the items queued behind it run, in order, before it goes on.
+void QtDispatcherTest::aPostedItemThatWaitsPumpingGoesOnWithTheNextItemsInOrder()
+{
+    app::QtDispatcher dispatcher;
+    std::vector<int> order;
+    bool done = false;
+    dispatcher.post([&] {
+        order.push_back(0);
+        dispatcher.waitPumping([&] { return order.size() == 3; });
+        order.push_back(9);
+        done = true;
+    });
+    dispatcher.post([&] { order.push_back(1); });
+    dispatcher.post([&] { order.push_back(2); });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QCOMPARE(order, (std::vector<int>{0, 1, 2, 9}));
 }
 
 QTEST_MAIN(QtDispatcherTest)

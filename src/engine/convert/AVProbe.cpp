@@ -1,6 +1,7 @@
 #include "engine/convert/AVProbe.h"
 
 #include "engine/FfmpegPtr.h"
+#include "engine/NumberText.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,14 +31,7 @@ std::string clockText(int64_t microseconds)
 // "25", "29.97", "23.98": up to two decimals, no trailing zeros.
 std::string rateText(AVRational rate)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", av_q2d(rate));
-    std::string value = text;
-    while (value.back() == '0')
-        value.pop_back();
-    if (value.back() == '.')
-        value.pop_back();
-    return value;
+    return shortFixedText(av_q2d(rate), 2);
 }
 
 const char* mediaTypeText(AVMediaType type)
@@ -171,9 +165,7 @@ bool AVProbe::LoadFile(const std::string& fileName, const std::string& formatNam
     text << "Container: " << (context->iformat->long_name ? context->iformat->long_name : context->iformat->name)
          << " (" << context->iformat->name << ")\n";
     text << "Duration: " << (info_.Duration > 0 ? clockText(info_.Duration) : std::string("N/A"));
-    char start[32];
-    std::snprintf(start, sizeof start, "%.6f", info_.StartTime / 1e6);
-    text << ", start: " << start;
+    text << ", start: " << fixedText(info_.StartTime / 1e6, 6);
     text << ", bit rate: " << (info_.BitRate > 0 ? std::to_string(info_.BitRate / 1000) + " kb/s" : std::string("N/A"))
          << "\n";
     text << "Size: " << fileSize_ << " bytes\n";

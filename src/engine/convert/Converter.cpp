@@ -172,6 +172,7 @@ bool Converter::RemoveTask(int taskIndex)
     joinLanes();
     std::lock_guard lock(mutex_);
     tasks_.erase(tasks_.begin() + taskIndex);
+    pendingProgress_.clear();  // figures of the old numbering
     return true;
 }
 
@@ -182,6 +183,7 @@ bool Converter::ClearTasks()
     joinLanes();
     std::lock_guard lock(mutex_);
     tasks_.clear();
+    pendingProgress_.clear();
     return true;
 }
 
@@ -431,10 +433,8 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
                 info.CurrentSize = p.currentSize;
                 info.CurrentDuration = p.currentDuration;
                 info.TotalDuration = p.totalDuration;
-                dispatcher_.runSync([this, &info] {
-                    if (OnProgress)
-                        OnProgress(info);
-                });
+                std::lock_guard lock(mutex_);
+                postProgressLocked(info);
                 break;
             }
             case protocol::WorkerMessage::Kind::Log: {
@@ -512,14 +512,42 @@ void Converter::endTaskLocked(int index, const TTerminateInfo& info)
     }
 }
 
+// A notification counts as delivered once its handler has been entered, so
+// that a Stop(true) inside the handler does not wait for the handler itself.
 void Converter::postLocked(TTerminateInfo info)
 {
     ++pendingNotifications_;
     dispatcher_.post([this, info = std::move(info)] {
+        {
+            std::lock_guard lock(mutex_);
+            --pendingNotifications_;
+        }
         if (OnTerminate)
             OnTerminate(info);
-        std::lock_guard lock(mutex_);
-        --pendingNotifications_;
+    });
+}
+
+// The lane never waits for the owner: the newest figures of a task replace
+// those still waiting to be delivered, and one delivery per task is queued
+// at a time.
+void Converter::postProgressLocked(const TProgressInfo& info)
+{
+    const bool deliveryQueued = !pendingProgress_.insert_or_assign(info.TaskIndex, info).second;
+    if (deliveryQueued)
+        return;
+    ++pendingNotifications_;
+    dispatcher_.post([this, index = info.TaskIndex] {
+        std::optional<TProgressInfo> newest;
+        {
+            std::lock_guard lock(mutex_);
+            --pendingNotifications_;
+            if (auto found = pendingProgress_.find(index); found != pendingProgress_.end()) {
+                newest = found->second;
+                pendingProgress_.erase(found);
+            }
+        }
+        if (newest && OnProgress)
+            OnProgress(*newest);
     });
 }
 

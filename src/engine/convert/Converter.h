@@ -10,10 +10,21 @@
 // ends it, and takes the next one. A worker that crashes, hangs past a
 // stop or is killed ends only its own task, with an error.
 //
-// Notifications reach the owner through the dispatcher: OnProgress and the
-// logger's OnLog synchronously (the lane waits until the handler ran),
-// OnTerminate posted, one per task and then one for the batch (TaskIndex
-// -1), in the order the converter raised them.
+// Notifications reach the owner through the dispatcher's post(), in the
+// order the converter raised them: OnProgress at most once per progress
+// interval per task (when the owner falls behind, the newest figures of a
+// task replace those not yet delivered), the logger's OnLog once per line,
+// and OnTerminate once per task and then once for the batch (TaskIndex -1).
+// A task's progress and log lines all come before its OnTerminate.
+//
+// The re-entrancy rule: a lane never waits for the owner, so every handler
+// may call back into the converter, Stop(true) included, and a handler may
+// run a nested event loop (a modal message box) in which further
+// notifications are delivered. A notification counts as delivered once its
+// handler has been entered: Stop(true) called inside a handler waits for
+// the tasks and for the notifications behind the current one, never for
+// the handler it was called from. Handlers that must not overlap (one
+// message box after another) queue the notifications on their side.
 //
 // Pause suspends the workers running at that moment (SIGSTOP), Resume
 // continues them. Stop ends waiting tasks at once, resumes paused workers,
@@ -29,6 +40,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,8 +93,9 @@ public:
     // Starts every task, up to threadCount at once; false with the reason
     // in LastErrMsg() when no batch can start.
     bool Start(int threadCount);
-    // With waitFor: returns once every task has ended and every end
-    // notification has been handled, keeping the owner's queue running.
+    // With waitFor: returns once every task has ended and every notification
+    // raised so far has been delivered, keeping the owner's queue running.
+    // Safe inside a notification handler (see the re-entrancy rule above).
     void Stop(bool waitFor);
     void Pause();
     void Resume();
@@ -134,6 +147,7 @@ private:
     void endTaskLocked(int index, const TTerminateInfo& info);
     void askToStopLocked(Task& task);
     void postLocked(TTerminateInfo info);
+    void postProgressLocked(const TProgressInfo& info);
 
     Dispatcher& dispatcher_;
     Logger* logger_ = nullptr;
@@ -152,6 +166,7 @@ private:
     bool preview_ = false;
     int endedTasks_ = 0;
     int pendingNotifications_ = 0;  // posted, not yet run by the owner
+    std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
     std::vector<std::thread> lanes_;
 };
 

@@ -6,8 +6,8 @@ void Logger::log(uint64_t threadId, int level, const std::string& message)
 {
     if (level > level_)
         return;
-    dispatcher_.runSync([this, threadId, level, &message] {
-        if (OnLog)
+    dispatcher_.post([this, alive = std::weak_ptr<bool>(alive_), threadId, level, message] {
+        if (!alive.expired() && OnLog)
             OnLog(threadId, level, message);
     });
 }

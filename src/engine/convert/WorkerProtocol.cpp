@@ -1,7 +1,8 @@
 #include "engine/convert/WorkerProtocol.h"
 
+#include "engine/NumberText.h"
+
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 #include <type_traits>
 #include <vector>
@@ -105,14 +106,6 @@ std::vector<std::string_view> splitFields(std::string_view line, size_t count)
     }
     fields.push_back(line);
     return fields;
-}
-
-bool parseDouble(std::string_view text, double& value)
-{
-    std::string copy(text);
-    char* end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    return !copy.empty() && end == copy.c_str() + copy.size();
 }
 
 }  // namespace
@@ -230,12 +223,9 @@ std::optional<Command> parseCommand(std::string_view line)
 
 std::string progressLine(const TranscodeProgress& p)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, "progress %lld %.3f %.3f %.3f %lld %lld %lld\n",
-                  static_cast<long long>(p.frameNumber), p.fps, static_cast<double>(p.quality),
-                  static_cast<double>(p.bitRate), static_cast<long long>(p.currentSize),
-                  static_cast<long long>(p.currentDuration), static_cast<long long>(p.totalDuration));
-    return line;
+    return "progress " + std::to_string(p.frameNumber) + " " + fixedText(p.fps, 3) + " "
+           + fixedText(p.quality, 3) + " " + fixedText(p.bitRate, 3) + " " + std::to_string(p.currentSize) + " "
+           + std::to_string(p.currentDuration) + " " + std::to_string(p.totalDuration) + "\n";
 }
 
 std::string logLine(uint64_t threadId, int level, std::string_view message)
@@ -256,8 +246,8 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
         auto f = splitFields(line.substr(9), 7);
         double fps = 0, quality = 0, bitRate = 0;
         TranscodeProgress& p = message.progress;
-        if (f.size() != 7 || !parseInteger(f[0], p.frameNumber) || !parseDouble(f[1], fps)
-            || !parseDouble(f[2], quality) || !parseDouble(f[3], bitRate) || !parseInteger(f[4], p.currentSize)
+        if (f.size() != 7 || !parseInteger(f[0], p.frameNumber) || !parseDecimal(f[1], fps)
+            || !parseDecimal(f[2], quality) || !parseDecimal(f[3], bitRate) || !parseInteger(f[4], p.currentSize)
             || !parseInteger(f[5], p.currentDuration) || !parseInteger(f[6], p.totalDuration))
             return std::nullopt;
         p.fps = fps;

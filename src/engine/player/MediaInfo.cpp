@@ -1,6 +1,7 @@
 #include "engine/player/MediaInfo.h"
 
 #include "engine/FfmpegPtr.h"
+#include "engine/NumberText.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -30,9 +31,7 @@ std::string streamText(const AVStream& stream)
     std::string line = text;
     if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream.avg_frame_rate.num > 0
         && stream.avg_frame_rate.den > 0) {
-        char rate[32];
-        std::snprintf(rate, sizeof rate, ", %.2f fps", av_q2d(stream.avg_frame_rate));
-        line += rate;
+        line += ", " + fixedText(av_q2d(stream.avg_frame_rate), 2) + " fps";
     }
     return line;
 }

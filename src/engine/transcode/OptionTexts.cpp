@@ -1,5 +1,7 @@
 #include "engine/transcode/OptionTexts.h"
 
+#include "engine/NumberText.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -49,7 +51,8 @@ double decimalValue(const std::string& text)
         else
             return NAN;
     }
-    return digits ? std::strtod(text.c_str(), nullptr) : NAN;
+    double value = NAN;
+    return digits && parseDecimal(text, value) ? value : NAN;
 }
 
 bool readFraction(const std::string& text, char separator, AVRational& value)

@@ -7,6 +7,7 @@
 
 #include "engine/convert/WorkerLocation.h"
 #include "support/MediaFixture.h"
+#include "support/Watchdog.h"
 
 #include <algorithm>
 #include <fstream>
@@ -55,7 +56,9 @@ TEST_F(ScriptedWorkerTest, ProgressCarriesTheWorkersFiguresAndTaskIndex)
     addScripted("steps:3");
     ASSERT_TRUE(converter.Start(1));
     pumpUntilBatchEnd();
-    ASSERT_EQ(progressCount(0), 3);
+    // Three lines; figures the owner had not taken yet give way to newer ones.
+    ASSERT_GE(progressCount(0), 1);
+    ASSERT_LE(progressCount(0), 3);
     const engine::TProgressInfo& last = std::find_if(events.rbegin(), events.rend(), [](const Event& e) {
                                             return e.kind == Event::Progress;
                                         })->progress;
@@ -145,6 +148,65 @@ TEST_F(ScriptedWorkerTest, ThreadPriorityBecomesTheWorkersScheduling)
         errno = 0;
         EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), c.nice) << int(c.priority);
         converter.Stop(true);
+    }
+}
+
+// Every handler of the converter may stop the batch and wait for it: the
+// lanes never wait for the owner, so the stop does not wait on a lane that
+// waits on the stop.
+TEST_F(ScriptedWorkerTest, AStopInsideAnyHandlerReturnsAndEndsTheBatch)
+{
+    enum class Inside { Progress, Log, TaskEnd };
+    for (Inside inside : {Inside::Progress, Inside::Log, Inside::TaskEnd}) {
+        SCOPED_TRACE(static_cast<int>(inside));
+        ASSERT_TRUE(converter.ClearTasks()) << converter.LastErrMsg();
+        events.clear();
+        addScripted(inside == Inside::TaskEnd ? "fail" : "steps:50");
+        addScripted("steps:50");
+        addScripted("steps:50");
+
+        bool stopReturned = false;
+        bool stopAsked = false;
+        auto stopOnce = [&] {
+            if (stopAsked)
+                return;
+            stopAsked = true;
+            converter.Stop(true);
+            stopReturned = true;
+        };
+        auto recordEnd = converter.OnTerminate;
+        auto recordProgress = converter.OnProgress;
+        auto recordLog = logger.OnLog;
+        converter.OnProgress = [&](const engine::TProgressInfo& info) {
+            recordProgress(info);
+            if (inside == Inside::Progress)
+                stopOnce();
+        };
+        logger.OnLog = [&](uint64_t thread, int level, const std::string& message) {
+            recordLog(thread, level, message);
+            if (inside == Inside::Log)
+                stopOnce();
+        };
+        converter.OnTerminate = [&](const engine::TTerminateInfo& info) {
+            recordEnd(info);
+            if (inside == Inside::TaskEnd && info.TaskIndex == 0)
+                stopOnce();
+        };
+
+        // A stop that never returned would hang here; the watchdog ends the
+        // test run with the reason instead.
+        testsupport::Watchdog watchdog(std::chrono::seconds(60), "a Stop(true) inside a converter handler did not return");
+        ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+        pumpUntilBatchEnd();
+        EXPECT_TRUE(stopReturned);
+        EXPECT_FALSE(converter.Running());
+        ASSERT_EQ(ends().size(), 4u);
+        EXPECT_FALSE(endOf(2)->Finished);  // never started
+        EXPECT_EQ(ends().back().kind, Event::BatchEnd);
+
+        converter.OnTerminate = recordEnd;
+        converter.OnProgress = recordProgress;
+        logger.OnLog = recordLog;
     }
 }
 

@@ -1,0 +1,149 @@
+// The main window's handlers of the conversion run: the run commands, the
+// engine's notifications and the actions after a batch. The batch itself
+// lives in run/ (BatchRun.h); the handlers hand over to it.
+
+#include "app/ConverterHost.h"
+#include "app/MainWindow.h"
+#include "app/OutputPanel.h"
+#include "app/ProductInfo.h"
+#include "app/ToolBar.h"
+#include "app/MainMenu.h"
+#include "engine/convert/Converter.h"
+#include "run/AfterRunActions.h"
+#include "run/BatchRun.h"
+#include "settings/OptionsDialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+CommandEvent commandEventOf(run::BatchEvent event)
+{
+    switch (event) {
+    case run::BatchEvent::Started: return CommandEvent::Started;
+    case run::BatchEvent::Paused: return CommandEvent::Paused;
+    case run::BatchEvent::Resumed: return CommandEvent::Resumed;
+    case run::BatchEvent::Stopping: return CommandEvent::Stopping;
+    case run::BatchEvent::Ended: return CommandEvent::BatchEnded;
+    }
+    return CommandEvent::BatchEnded;
+}
+
+}  // namespace
+
+// The converter's notifications reach the run, and the run commands their
+// handlers; closing drops what the run still holds, then the engine stops.
+void MainWindow::connectRun()
+{
+    afterRun_ = std::make_unique<run::AfterRunActions>(platform_);
+    run::BatchHooks hooks;
+    hooks.commandsFollow = [this](run::BatchEvent event) { commands_.apply(commandEventOf(event)); };
+    hooks.outputFolder = [this] { return outputFolder_; };
+    batch_ = std::make_unique<run::BatchRun>(converter(), jobTable(), *optionsDialog_, platform_, *afterRun_,
+                                             kApplicationTitle, std::move(hooks));
+
+    converter().OnProgress = [this](const engine::TProgressInfo& progress) {
+        errors_.run([&] { FFVCLProgress(progress); });
+    };
+    converter().OnTerminate = [this](const engine::TTerminateInfo& end) {
+        errors_.run([&] { FFVCLTerminate(end); });
+    };
+
+    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+        {"bsSkinButton2", &MainWindow::bsSkinButton2Click},
+        {"bsSkinButton10", &MainWindow::bsSkinButton10Click},
+        {"bsSkinButton11", &MainWindow::bsSkinButton11Click},
+        {"bsSkinButton12", &MainWindow::bsSkinButton12Click},
+    };
+    for (const auto& [name, handler] : commands)
+        on(toolBar_->button(name), &QToolButton::clicked, handler);
+    const std::pair<const char*, void (MainWindow::*)()> items[] = {
+        {"N7", &MainWindow::bsSkinButton2Click},
+        {"N8", &MainWindow::bsSkinButton10Click},
+        {"N10", &MainWindow::bsSkinButton11Click},
+        {"N11", &MainWindow::bsSkinButton12Click},
+    };
+    for (const auto& [name, handler] : items)
+        on(menu_->item(name), &QAction::triggered, handler);
+}
+
+run::BatchRun& MainWindow::batchRun()
+{
+    return *batch_;
+}
+
+void MainWindow::button28Click()
+{
+    batch_->submit();
+}
+
+void MainWindow::btnStartClick()
+{
+    batch_->start();
+}
+
+void MainWindow::btnStopClick()
+{
+    batch_->stop();
+}
+
+void MainWindow::btnPauseClick()
+{
+    batch_->pause();
+}
+
+void MainWindow::btnResumeClick()
+{
+    batch_->resume();
+}
+
+void MainWindow::bsSkinButton2Click()
+{
+    btnStartClick();
+}
+
+void MainWindow::bsSkinButton10Click()
+{
+    btnStopClick();
+}
+
+void MainWindow::bsSkinButton11Click()
+{
+    btnPauseClick();
+}
+
+void MainWindow::bsSkinButton12Click()
+{
+    btnResumeClick();
+}
+
+void MainWindow::FFVCLProgress(const engine::TProgressInfo& progress)
+{
+    batch_->showProgress(progress);
+}
+
+void MainWindow::FFVCLTerminate(const engine::TTerminateInfo& end)
+{
+    batch_->taskEnded(end);
+}
+
+void MainWindow::Button20Click()
+{
+    afterRun_->openOutputFolder(outputPanel_->folderEdit()->text());
+}
+
+void MainWindow::Button25Click()
+{
+    afterRun_->powerOff();
+}
+
+void MainWindow::Button29Click()
+{
+    afterRun_->playNotificationSound();
+}
+
+}  // namespace app

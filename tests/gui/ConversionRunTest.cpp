@@ -1,0 +1,464 @@
+// The conversion run through the window with the real engine and the
+// recording platform: Start, Stop, Pause and Resume, the progress and end
+// of every job in its row, the commands around them, the action after the
+// batch and closing during one. Outputs are judged by ffprobe.
+
+#include "JobFlowFixture.h"
+
+#include "app/CommandEvents.h"
+#include "app/ProductInfo.h"
+#include "engine/convert/Converter.h"
+#include "jobs/JobTable.h"
+#include "run/BatchRun.h"
+#include "settings/OptionsDialog.h"
+#include "support/Ffprobe.h"
+#include "support/MediaFixture.h"
+#include "support/Watchdog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+using app::Command;
+using testsupport::JobFlowFixture;
+
+namespace {
+
+// A write into a row, in the order the window made them.
+struct Write {
+    int row;
+    int subItem;
+    QString text;
+};
+
+// The process state letter from /proc/PID/stat ('T' for stopped), or 0.
+char processState(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+constexpr int kBatchDeadlineMs = 240000;
+
+}  // namespace
+
+class ConversionRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { f_.reset(); }
+
+    void fiveRowsThreeAtOnceEndInTurnWithTheirTexts();
+    void aFailingTaskShowsOneBoxAndTheOthersGoOn();
+    void stopEndsRunningAndWaitingTasksInTheStoppedState();
+    void stopWhilePausedThenStartAgainShowsPause();
+    void pauseSuspendsTheWorkersAndResumeLetsThemFinish();
+    void pauseAndStartDuringAStopNeitherHangNorSuspend();
+    void eachAfterRunChoiceRunsItsAction_data();
+    void eachAfterRunChoiceRunsItsAction();
+    void aChoiceChangedAndCancelledDuringTheBatchCounts();
+    void closingDuringABatchEndsItWithoutActionOrMessage();
+    void aRefusedSourceAtSubmissionKeepsTheIdleState();
+    void aStopInsideAHandlerReturns_data();
+    void aStopInsideAHandlerReturns();
+
+private:
+    app::MainWindow& window() { return f_->window(); }
+    jobs::JobTable& table() { return f_->table(); }
+    engine::Converter& engine() { return window().converter(); }
+    template <typename Widget>
+    Widget* option(const char* name)
+    {
+        return window().optionsDialog().findChild<Widget*>(QLatin1String(name));
+    }
+
+    // Rows in this order from copies of one clip (the 1 s clip by default).
+    void addRows(const QStringList& names, const testsupport::ClipSpec* spec = nullptr);
+    void setFilesAtOnce(int count) { option<QComboBox>("bsSkinComboBox2")->setCurrentText(QString::number(count)); }
+    void chooseAfterRun(const char* radio) { option<QRadioButton>(radio)->click(); }
+    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !engine().Running(); }
+    QString outputOf(int row) { return f_->out() + QLatin1Char('/') + table().subItem(row, jobs::siOutputName); }
+    QStringList outputFolderEntries() const
+    {
+        return QDir(f_->out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // The commands' states, Add to SettingsControls, as "1"/"0".
+    QString commandStates()
+    {
+        QString states;
+        for (int c = 0; c < app::kCommandCount; ++c)
+            states += window().commands().isEnabled(static_cast<Command>(c)) ? QLatin1Char('1') : QLatin1Char('0');
+        return states;
+    }
+    void recordWrites()
+    {
+        connect(&table(), &jobs::JobTable::subItemWritten, this, [this](int row, int subItem) {
+            writes_.push_back({row, subItem, table().subItem(row, subItem)});
+        });
+    }
+    int firstWriteTo(int row) const
+    {
+        for (size_t i = 0; i < writes_.size(); ++i)
+            if (writes_[i].row == row && writes_[i].subItem <= jobs::siCurrentSize)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int endsBefore(int position) const
+    {
+        int ends = 0;
+        for (int i = 0; i < position; ++i)
+            ends += writes_[i].subItem == jobs::siProgress && writes_[i].text == QLatin1String("100%");
+        return ends;
+    }
+
+    std::unique_ptr<JobFlowFixture> f_;
+    std::vector<Write> writes_;
+};
+
+// The Running, Stopped and Done states of the nine commands (Add, Delete,
+// Rename, Clear, Start, Stop, Pause, Resume, settings controls).
+static const QString kRunning = QStringLiteral("000001100");
+static const QString kReady = QStringLiteral("111110001");
+static const QString kStopped = QStringLiteral("000110001");
+static const QString kDone = QStringLiteral("000100001");
+
+static testsupport::ClipSpec longClip()
+{
+    return {.name = "convert-run-long.avi", .seconds = 20, .width = 1280, .height = 720,
+            .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
+}
+
+static testsupport::ClipSpec mediumClip()
+{
+    return {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480,
+            .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
+}
+
+void ConversionRunTest::init()
+{
+    writes_.clear();
+    f_ = std::make_unique<JobFlowFixture>();
+    chooseAfterRun("bsSkinCheckRadioBox5");  // 不进行任何操作, unless a test chooses
+}
+
+void ConversionRunTest::addRows(const QStringList& names, const testsupport::ClipSpec* spec)
+{
+    QStringList files;
+    for (const QString& name : names) {
+        if (spec) {
+            const QString made = QString::fromStdString(testsupport::makeClip(*spec));
+            const QString copy = f_->sources() + QLatin1Char('/') + name;
+            QVERIFY(QFile::copy(made, copy));
+            files.prepend(copy);
+        } else {
+            files.prepend(f_->clip(name));
+        }
+    }
+    f_->addThroughDialog(files);
+    QCOMPARE(table().rowCount(), names.size());
+    f_->platform().calls.clear();  // the open dialog
+}
+
+void ConversionRunTest::fiveRowsThreeAtOnceEndInTurnWithTheirTexts()
+{
+    addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"});
+    setFilesAtOnce(3);
+    chooseAfterRun("bsSkinCheckRadioBox1");  // 自动打开输出文件夹
+    recordWrites();
+
+    window().bsSkinButton2Click();
+    QCOMPARE(commandStates(), kRunning);
+    QVERIFY(window().commands().isPauseShown());
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+
+    // Rows 3 and 4 wait for lanes: nothing is written to them before an
+    // earlier job has ended, to row 4 not before two have.
+    QVERIFY(firstWriteTo(3) >= 0 && endsBefore(firstWriteTo(3)) >= 1);
+    QVERIFY(firstWriteTo(4) >= 0 && endsBefore(firstWriteTo(4)) >= 2);
+    const QRegularExpression size(QStringLiteral("^\\d+(\\.\\d{1,2})?MB$"));
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(table().subItem(row, jobs::siProgress), QStringLiteral("100%"));
+        QVERIFY2(table().subItem(row, jobs::siSpeed).toInt() > 0, qPrintable(table().subItem(row, jobs::siSpeed)));
+        QCOMPARE(table().subItem(row, jobs::siCurrentTime), QStringLiteral("00:00:01"));
+        QVERIFY2(size.match(table().subItem(row, jobs::siCurrentSize)).hasMatch(),
+                 qPrintable(table().subItem(row, jobs::siCurrentSize)));
+        const auto probed = testsupport::ffprobe(outputOf(row).toStdString());
+        QVERIFY2(probed.has_value(), qPrintable(outputOf(row)));
+        QVERIFY(probed->firstOf("video") && probed->firstOf("audio"));
+        QVERIFY(std::abs(probed->duration - 1.0) < 0.2);
+        QCOMPARE(probed->firstOf("audio")->language, std::string());  // the slot's marker stays in the slot
+    }
+    // The batch end comes after every job's end, then the action.
+    QCOMPARE(commandStates(), kDone);
+    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("openFolder: ") + f_->out()});
+}
+
+void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
+{
+    addRows({"a.avi", "b.avi", "c.avi"});
+    // Row 1 writes into a folder that is not there: the engine refuses its
+    // output at submission, and the task ends with that reason.
+    table().setSubItem(1, jobs::siOutputName, QStringLiteral("no-such-folder/b.avi"));
+    setFilesAtOnce(1);
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+
+    QCOMPARE(f_->platform().warnings.size(), size_t(1));
+    QCOMPARE(f_->platform().warnings[0].caption, app::kApplicationTitle);
+    QVERIFY2(f_->platform().warnings[0].text.contains(QStringLiteral("no-such-folder")),
+             qPrintable(f_->platform().warnings[0].text));
+    QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(table().subItem(1, jobs::siProgress), QString());
+    QCOMPARE(table().subItem(2, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(commandStates(), kDone);
+}
+
+void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
+{
+    const testsupport::ClipSpec clip = longClip();
+    addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, &clip);
+    setFilesAtOnce(2);
+    chooseAfterRun("bsSkinCheckRadioBox1");
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
+    QVERIFY(engine().WorkerProcessId(0) != 0 && engine().WorkerProcessId(1) != 0);
+    QCOMPARE(engine().WorkerProcessId(2), 0L);
+
+    window().bsSkinButton10Click();  // returns once every task has ended
+    QVERIFY(batchOver());
+    QCOMPARE(commandStates(), kStopped);
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY(table().subItem(row, jobs::siProgress) != QLatin1String("100%"));
+        QCOMPARE(engine().WorkerProcessId(row), 0L);
+    }
+    QVERIFY(f_->platform().warnings.empty());
+    QCOMPARE(outputFolderEntries(), QStringList());
+    // A stopped batch ends with its action too.
+    QCOMPARE(f_->platform().openedFolders, QStringList{f_->out()});
+}
+
+void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
+{
+    const testsupport::ClipSpec clip = longClip();
+    addRows({"a.avi", "b.avi"}, &clip);
+    setFilesAtOnce(2);
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(1, jobs::siProgress).isEmpty(), 60000);
+    window().bsSkinButton11Click();
+    QVERIFY(!window().commands().isPauseShown());
+    const long pid = engine().WorkerProcessId(0);
+    QTRY_COMPARE(processState(pid), 'T');
+
+    window().bsSkinButton10Click();
+    QVERIFY(batchOver());
+    QCOMPARE(commandStates(), kStopped);
+    QCOMPARE(outputFolderEntries(), QStringList());
+
+    // The whole list again, with Pause shown and enabled.
+    window().bsSkinButton2Click();
+    QCOMPARE(commandStates(), kRunning);
+    QVERIFY(window().commands().isPauseShown());
+    window().bsSkinButton10Click();
+    QCOMPARE(commandStates(), kStopped);
+}
+
+void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
+{
+    const testsupport::ClipSpec clip = longClip();
+    addRows({"a.avi"}, &clip);
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
+
+    window().bsSkinButton11Click();
+    QCOMPARE(commandStates(), QStringLiteral("000001010"));  // Paused
+    const long pid = engine().WorkerProcessId(0);
+    QTRY_COMPARE(processState(pid), 'T');
+    // The real-time preview box reaches the converter during a batch too.
+    option<QCheckBox>("bsSkinCheckRadioBox8")->click();
+    QVERIFY(engine().Preview());
+    option<QCheckBox>("bsSkinCheckRadioBox8")->click();
+    QVERIFY(!engine().Preview());
+    const QString shown = table().subItem(0, jobs::siCurrentTime);
+    QTest::qWait(1200);
+    QCOMPARE(table().subItem(0, jobs::siCurrentTime), shown);
+
+    window().bsSkinButton12Click();
+    QCOMPARE(commandStates(), kRunning);
+    QVERIFY(window().commands().isPauseShown());
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(table().subItem(0, jobs::siCurrentTime), QStringLiteral("00:00:20"));
+    const auto probed = testsupport::ffprobe(outputOf(0).toStdString());
+    QVERIFY(probed && std::abs(probed->duration - 20.0) < 0.3);
+    QCOMPARE(commandStates(), kDone);
+}
+
+// While Stop waits, the window goes on: a Pause then neither suspends a
+// task the stop waits for nor changes the commands, and a Start is refused
+// with a message.
+void ConversionRunTest::pauseAndStartDuringAStopNeitherHangNorSuspend()
+{
+    const testsupport::ClipSpec clip = longClip();
+    addRows({"a.avi", "b.avi"}, &clip);
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
+    const long pid = engine().WorkerProcessId(0);
+
+    bool actedDuringTheStop = false;
+    QString statesDuringTheStop;
+    QTimer::singleShot(0, this, [&] {
+        actedDuringTheStop = engine().Stopping();
+        window().bsSkinButton11Click();
+        statesDuringTheStop = commandStates();
+        window().bsSkinButton2Click();
+        QVERIFY(processState(pid) != 'T');
+        QVERIFY(!engine().Paused());
+    });
+    {
+        testsupport::Watchdog watchdog(std::chrono::seconds(120), "Stop with a Pause and a Start during it did not return");
+        window().bsSkinButton10Click();
+    }
+    QVERIFY(actedDuringTheStop);
+    QCOMPARE(statesDuringTheStop, QStringLiteral("000010101"));  // Stopping: Start on, Pause as before
+    QCOMPARE(f_->platform().infos.size(), 1);
+    QVERIFY(batchOver());
+    QCOMPARE(commandStates(), kStopped);
+    QCOMPARE(outputFolderEntries(), QStringList());
+}
+
+void ConversionRunTest::eachAfterRunChoiceRunsItsAction_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<bool>("soundShipped");
+    QTest::addColumn<QString>("call");  // "" for none
+    QTest::newRow("open the folder") << "bsSkinCheckRadioBox1" << false << "openFolder: OUT";
+    QTest::newRow("power off") << "bsSkinCheckRadioBox2" << false << "powerOff";
+    QTest::newRow("sound") << "bsSkinCheckRadioBox4" << true << "playSound: BIN/sounds/ring001.wav";
+    QTest::newRow("sound missing") << "bsSkinCheckRadioBox4" << false << "";
+    QTest::newRow("nothing") << "bsSkinCheckRadioBox5" << true << "";
+}
+
+void ConversionRunTest::eachAfterRunChoiceRunsItsAction()
+{
+    QFETCH(QString, radio);
+    QFETCH(bool, soundShipped);
+    QFETCH(QString, call);
+    if (soundShipped) {
+        QVERIFY(QDir().mkpath(f_->folder("bin") + QStringLiteral("/sounds")));
+        QVERIFY(QFile::copy(QString::fromLocal8Bit(std::getenv("QVX_BIN_DIR")) + QStringLiteral("/sounds/ring001.wav"),
+                            f_->folder("bin") + QStringLiteral("/sounds/ring001.wav")));
+    }
+    addRows({"a.avi"});
+    chooseAfterRun(radio.toLatin1().constData());
+    f_->platform().powerOffAccepted = false;  // a refusal changes nothing and shows nothing
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    call.replace(QStringLiteral("OUT"), f_->out()).replace(QStringLiteral("BIN"), f_->folder("bin"));
+    QCOMPARE(f_->platform().calls, call.isEmpty() ? QStringList() : QStringList{call});
+    QCOMPARE(commandStates(), kDone);
+}
+
+void ConversionRunTest::aChoiceChangedAndCancelledDuringTheBatchCounts()
+{
+    const testsupport::ClipSpec clip = mediumClip();
+    addRows({"a.avi"}, &clip);
+    chooseAfterRun("bsSkinCheckRadioBox1");
+    window().bsSkinButton2Click();
+
+    chooseAfterRun("bsSkinCheckRadioBox2");
+    window().optionsDialog().bsSkinButton1Click();  // 取消
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("powerOff")});
+}
+
+void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
+{
+    const testsupport::ClipSpec clip = longClip();
+    addRows({"a.avi", "b.avi", "c.avi"}, &clip);
+    setFilesAtOnce(2);
+    chooseAfterRun("bsSkinCheckRadioBox1");
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
+    const long pids[] = {engine().WorkerProcessId(0), engine().WorkerProcessId(1)};
+    f_->platform().calls.clear();
+
+    window().close();
+    QVERIFY(!engine().Running());
+    for (long pid : pids)
+        QCOMPARE(processState(pid), char(0));  // gone, not even a zombie
+    QCOMPARE(f_->platform().calls, QStringList());
+    QCOMPARE(outputFolderEntries(), QStringList());
+    QTest::qWait(200);  // nothing arrives later either
+    QCOMPARE(f_->platform().calls, QStringList());
+}
+
+void ConversionRunTest::aRefusedSourceAtSubmissionKeepsTheIdleState()
+{
+    addRows({"a.avi", "b.avi", "c.avi"});
+    QVERIFY(QFile::remove(table().caption(1)));
+    const QString states = commandStates();
+    QCOMPARE(states, kReady);
+
+    window().bsSkinButton2Click();
+    QCOMPARE(f_->platform().infos.size(), 1);
+    QVERIFY2(f_->platform().infos[0].contains(table().caption(1)), qPrintable(f_->platform().infos[0]));
+    QCOMPARE(commandStates(), states);
+    QVERIFY(!engine().Running());
+    QCOMPARE(window().batchRun().phase(), run::BatchRun::Phase::Idle);
+    QTest::qWait(200);
+    QCOMPARE(outputFolderEntries(), QStringList());
+}
+
+void ConversionRunTest::aStopInsideAHandlerReturns_data()
+{
+    QTest::addColumn<int>("subItem");
+    QTest::addColumn<QString>("text");  // a write of this text to this sub-item stops; "" for any
+    QTest::newRow("progress handler") << int(jobs::siCurrentTime) << "";
+    QTest::newRow("task end handler") << int(jobs::siProgress) << "100%";
+}
+
+// A window handler that stops the batch (a message box that lets the user
+// cancel would be one) runs inside the converter's notification.
+void ConversionRunTest::aStopInsideAHandlerReturns()
+{
+    QFETCH(int, subItem);
+    QFETCH(QString, text);
+    addRows({"a.avi", "b.avi", "c.avi"});
+    setFilesAtOnce(1);
+    bool stopReturned = false;
+    bool asked = false;
+    connect(&table(), &jobs::JobTable::subItemWritten, this, [&](int row, int written) {
+        if (asked || written != subItem || (!text.isEmpty() && table().subItem(row, written) != text))
+            return;
+        asked = true;
+        testsupport::Watchdog watchdog(std::chrono::seconds(120), "a Stop inside a notification handler did not return");
+        window().bsSkinButton10Click();
+        stopReturned = true;
+    });
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(asked, kBatchDeadlineMs);
+    QVERIFY(stopReturned);
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), 10000);
+    QCOMPARE(commandStates(), kStopped);
+    QCOMPARE(table().subItem(2, jobs::siProgress), QString());  // never started
+}
+
+QTEST_MAIN(ConversionRunTest)
+#include "ConversionRunTest.moc"
