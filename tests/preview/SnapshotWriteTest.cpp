@@ -27,24 +27,31 @@ engine::VideoImage noiseFrame(int width, int height)
 
 }  // namespace
 
+// Every type, as a picture that Qt writes through at once and as one small
+// enough to wait in its write buffer until the file is flushed.
 TEST(SnapshotWrite, APictureCutShortByAFullDiskThrowsAndLeavesNoFile)
 {
-    const engine::VideoImage frame = noiseFrame(320, 240);
-    for (PictureType type : {PictureType::BMP, PictureType::JPG, PictureType::GIF, PictureType::PNG}) {
-        SCOPED_TRACE(preview::pictureTypeKey(type).toStdString());
-        testsupport::TempDir dir;
-        const QString path = QString::fromStdString(dir.file("clip_1")) + preview::pictureExtension(type);
-        testsupport::ChildReport report = testsupport::runWithFileSizeLimit(4096, [&] {
-            try {
-                preview::saveSnapshot(frame, path, type);
-                return std::string("saved");
-            } catch (const preview::SnapshotWriteError& error) {
-                return std::string("refused: ") + error.what();
-            }
-        });
-        EXPECT_TRUE(report.exited);
-        EXPECT_EQ(report.text.rfind("refused: ", 0), 0u) << report.text;
-        EXPECT_NE(report.text.find(path.toStdString()), std::string::npos) << report.text;
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a partial picture was left behind";
+    const PictureType types[] = {PictureType::BMP, PictureType::JPG, PictureType::GIF, PictureType::PNG};
+    // A picture that Qt writes through at once, and one small enough to
+    // wait in its write buffer until the file is flushed.
+    for (const engine::VideoImage& frame : {noiseFrame(320, 240), noiseFrame(80, 60)}) {
+        for (PictureType type : types) {
+            SCOPED_TRACE(preview::pictureTypeKey(type).toStdString() + " of " + std::to_string(frame.width) + "x"
+                         + std::to_string(frame.height));
+            testsupport::TempDir dir;
+            const QString path = QString::fromStdString(dir.file("clip_1")) + preview::pictureExtension(type);
+            testsupport::ChildReport report = testsupport::runWithFileSizeLimit(2048, [&] {
+                try {
+                    preview::saveSnapshot(frame, path, type);
+                    return std::string("saved");
+                } catch (const preview::SnapshotWriteError& error) {
+                    return std::string("refused: ") + error.what();
+                }
+            });
+            EXPECT_TRUE(report.exited);
+            EXPECT_TRUE(report.text.starts_with("refused: ")) << report.text;
+            EXPECT_NE(report.text.find(path.toStdString()), std::string::npos) << report.text;
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a partial picture was left behind";
+        }
     }
 }
