@@ -39,8 +39,7 @@ ConverterTest::~ConverterTest()
     if (!converter.Running())
         return;
     converter.Stop(false);
-    // A stop kills deaf workers after the grace period; this leaves room for that.
-    auto giveUpAt = std::chrono::steady_clock::now() + waitDeadline;
+    auto giveUpAt = std::chrono::steady_clock::now() + stopDeadline;
     while (converter.Running() && std::chrono::steady_clock::now() < giveUpAt)
         dispatcher.pump(std::chrono::milliseconds(50));
     if (!converter.Running())
@@ -48,7 +47,7 @@ ConverterTest::~ConverterTest()
     // The converter lost track of its batch; destroying it would wait
     // forever. Its workers are killed and the test process ends here.
     std::fprintf(stderr, "The batch did not end within %lld s of a stop; the workers are killed and the test "
-                         "process ends.\n", static_cast<long long>(waitDeadline.count()));
+                         "process ends.\n", static_cast<long long>(stopDeadline.count()));
     for (int i = 0; i < converter.TaskCount(); ++i) {
         if (long pid = converter.WorkerProcessId(i))
             ::kill(static_cast<pid_t>(pid), SIGKILL);

@@ -33,6 +33,9 @@ class ConverterTest : public ::testing::Test {
 protected:
     // How long one wait may take before the test fails.
     static constexpr std::chrono::seconds waitDeadline{120};
+    // How long a batch left running by a failed test may take to end once
+    // stopped: the stop's grace period and ample room to spare.
+    static constexpr std::chrono::seconds stopDeadline{60};
 
     ConverterTest();
     // Ends a batch still running, with a bounded wait: a converter that
