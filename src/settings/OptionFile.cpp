@@ -62,10 +62,17 @@ public:
         std::string text;
         if (ini_.Save(text, false) < 0)
             return false;
+        // The new text goes into a temporary file that replaces the old one
+        // only when all of it was written. commit() alone is not enough:
+        // Qt 6.4 does not report a short write of its buffer there (a full
+        // disk), and would put a truncated file in place of the settings.
+        // An uncommitted QSaveFile removes its temporary file.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
         if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+            return false;
+        if (!file.flush())
             return false;
         return file.commit();
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <thread>
@@ -46,8 +47,12 @@ TEST(SdlSoundPlayer, PlaysInTheBackgroundAndClosesTheDeviceAtTheEnd)
     platform::SdlSoundPlayer player;
     std::string error;
     ASSERT_TRUE(player.play(wav, &error)) << error;
-    while (player.isPlaying())
+    // A tenth of a second of sound; the deadline only guards against a hang.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (player.isPlaying()) {
+        ASSERT_TRUE(std::chrono::steady_clock::now() < giveUpAt) << "waited 60 s for the sound to end";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     // A second sound after the first one ended plays as well.
     ASSERT_TRUE(player.play(wav, &error)) << error;
     player.stop();

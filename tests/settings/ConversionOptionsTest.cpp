@@ -79,6 +79,8 @@ TEST_F(ConversionOptionsTest, EachKeyIsReadAndRepairedByItsOwnRule)
         {"After_Done", "1", "1", [](const O& o) { return o.afterDone == AfterDone::PowerOff; }},
         {"After_Done", "7", "0", [](const O& o) { return o.afterDone == AfterDone::OpenFolder; }},
         {"After_Done", "", "0", [](const O& o) { return o.afterDone == AfterDone::OpenFolder; }},
+        // A digit followed by more is no choice: "10" must not power the machine off.
+        {"After_Done", "10", "0", [](const O& o) { return o.afterDone == AfterDone::OpenFolder; }},
         {"Thread_Priority", "1", "1", [](const O& o) { return o.priority == TThreadPriority::tpLowest; }},
         {"Thread_Priority", "2", "2", [](const O& o) { return o.priority == TThreadPriority::tpLower; }},
         {"Thread_Priority", "", "3", [](const O& o) { return o.priority == TThreadPriority::tpNormal; }},

@@ -1,11 +1,14 @@
 #include "settings/OptionFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/IniText.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 using settings::OptionFile;
 using settings::OptionWriteError;
@@ -89,6 +92,36 @@ TEST(OptionFile, ARefusedWriteNamesTheFile)
         FAIL() << "the write was not refused";
     } catch (const OptionWriteError& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + path);
+    }
+}
+
+// A full disk in the middle of a write: the error is reported and the
+// settings stay as they were, byte for byte, with no temporary file left.
+// The values are longer than the file may grow, one within Qt's write
+// buffer and one past it.
+TEST(OptionFile, AWriteCutShortByAFullDiskThrowsAndKeepsTheOldFile)
+{
+    TempDir dir;
+    const QString path = pathIn(dir, "option.ini");
+    const QString before = QStringLiteral("[OutPath]\nOutPath=/home/用户/输出\n[Skin]\nSetSkin=3\n");
+    for (int length : {8 * 1024, 100 * 1024}) {
+        SCOPED_TRACE(length);
+        writeText(path, before);
+        const QByteArray bytesBefore = testsupport::readBytes(path);
+        const QString longValue = QStringLiteral("/srv/") + QString(length, QLatin1Char('x'));
+        testsupport::ChildReport report = testsupport::runWithFileSizeLimit(1024, [&] {
+            try {
+                OptionFile(path).write(QStringLiteral("OutPath"), QStringLiteral("OutPath"), longValue);
+                return std::string("written");
+            } catch (const OptionWriteError& error) {
+                return std::string("refused: ") + error.what();
+            }
+        });
+        EXPECT_TRUE(report.exited);
+        EXPECT_EQ(report.text, "refused: Unable to write to " + path.toStdString());
+        EXPECT_EQ(testsupport::readBytes(path), bytesBefore);
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("option.ini")});
     }
 }
 

@@ -18,13 +18,16 @@ inline void writeText(const QString& path, const QString& text)
     file.write(text.toUtf8());
 }
 
-inline QString readText(const QString& path)
+// The file as it is on disk; empty when it cannot be read.
+inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
 }
+
+inline QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
 
 // The lines of a settings file without the blank ones, which only space it.
 inline QString withoutBlankLines(const QString& text)

@@ -2,6 +2,12 @@
 
 #include "engine/convert/LogLine.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
 namespace convertertest {
 
 ConverterTest::ConverterTest()
@@ -28,13 +34,43 @@ int ConverterTest::addJob(const std::string& source, const std::string& outputNa
     return index;
 }
 
-void ConverterTest::pumpUntil(const std::function<bool()>& done)
+ConverterTest::~ConverterTest()
 {
-    while (!done())
+    if (!converter.Running())
+        return;
+    converter.Stop(false);
+    auto giveUpAt = std::chrono::steady_clock::now() + stopDeadline;
+    while (converter.Running() && std::chrono::steady_clock::now() < giveUpAt)
         dispatcher.pump(std::chrono::milliseconds(50));
+    if (!converter.Running())
+        return;
+    // The converter lost track of its batch; destroying it would wait
+    // forever. Its workers are killed and the test process ends here.
+    std::fprintf(stderr, "The batch did not end within %lld s of a stop; the workers are killed and the test "
+                         "process ends.\n", static_cast<long long>(stopDeadline.count()));
+    for (int i = 0; i < converter.TaskCount(); ++i) {
+        if (long pid = converter.WorkerProcessId(i))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
 }
 
-void ConverterTest::pumpUntilBatchEnd(const std::function<void()>& whileWaiting)
+void ConverterTest::pumpUntil(const std::function<bool()>& done, std::string_view what, std::source_location where)
+{
+    auto giveUpAt = std::chrono::steady_clock::now() + waitDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= giveUpAt)
+            throw std::runtime_error(std::filesystem::path(where.file_name()).filename().string() + ":" + std::to_string(where.line()) + ": waited "
+                                     + std::to_string(waitDeadline.count()) + " s for " + std::string(what)
+                                     + ", and it never came");
+        dispatcher.pump(std::chrono::milliseconds(50));
+    }
+}
+
+void ConverterTest::pumpUntilBatchEnd(const std::function<void()>& whileWaiting, std::source_location where)
 {
     auto batchEnded = [this] {
         for (const Event& e : events)
@@ -42,11 +78,13 @@ void ConverterTest::pumpUntilBatchEnd(const std::function<void()>& whileWaiting)
                 return true;
         return false;
     };
-    while (!batchEnded()) {
-        dispatcher.pump(std::chrono::milliseconds(50));
-        if (whileWaiting)
-            whileWaiting();
-    }
+    pumpUntil(
+        [&] {
+            if (whileWaiting)
+                whileWaiting();
+            return batchEnded();
+        },
+        "the batch-end notification", where);
 }
 
 std::vector<Event> ConverterTest::ends() const

@@ -1,6 +1,10 @@
 #pragma once
 // A converter owned by the test's thread, with every notification recorded
 // in the order the owner received it.
+//
+// Every wait has a deadline, so a converter whose batch never ends fails
+// its test with what was awaited instead of hanging the run. The deadlines
+// are generous guards, not speed limits.
 
 #include "engine/QueueDispatcher.h"
 #include "engine/convert/Converter.h"
@@ -9,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace convertertest {
@@ -24,7 +31,16 @@ struct Event {
 
 class ConverterTest : public ::testing::Test {
 protected:
+    // How long one wait may take before the test fails.
+    static constexpr std::chrono::seconds waitDeadline{120};
+    // How long a batch left running by a failed test may take to end once
+    // stopped: the stop's grace period and ample room to spare.
+    static constexpr std::chrono::seconds stopDeadline{60};
+
     ConverterTest();
+    // Ends a batch still running, with a bounded wait: a converter that
+    // cannot end it would otherwise hang in its own destructor.
+    ~ConverterTest() override;
 
     // Adds a task for `source` writing `outputName` into the test's folder;
     // its index. Fails the test when the converter refuses.
@@ -32,9 +48,13 @@ protected:
 
     // Pumps the owner's queue until the batch-end notification arrived.
     // `whileWaiting` runs after each pump (to act in the middle of a batch).
-    void pumpUntilBatchEnd(const std::function<void()>& whileWaiting = {});
-    // Pumps until `done()` holds.
-    void pumpUntil(const std::function<bool()>& done);
+    // Past the deadline the test ends with an exception naming the wait.
+    void pumpUntilBatchEnd(const std::function<void()>& whileWaiting = {},
+                           std::source_location where = std::source_location::current());
+    // Pumps until `done()` holds; `what` names the awaited state in the
+    // failure message.
+    void pumpUntil(const std::function<bool()>& done, std::string_view what = "the condition",
+                   std::source_location where = std::source_location::current());
 
     std::vector<Event> ends() const;          // task ends and the batch end, in order
     int progressCount(int task) const;

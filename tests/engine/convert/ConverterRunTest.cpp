@@ -117,13 +117,12 @@ TEST_F(RealWorkerTest, PauseSuspendsTheRunningWorkersAndResumeLetsThemFinish)
     addLongRun("b.avi");
     addRun("c.avi");
     ASSERT_TRUE(converter.Start(2));
-    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; });
+    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; }, "progress of tasks 0 and 1");
     converter.Pause();
     for (int task : {0, 1}) {
         long pid = converter.WorkerProcessId(task);
         ASSERT_NE(pid, 0) << task;
-        while (processState(pid) != 'T')
-            dispatcher.pump(std::chrono::milliseconds(10));
+        pumpUntil([&] { return processState(pid) == 'T'; }, "the paused worker to stop");
     }
     EXPECT_EQ(converter.WorkerProcessId(2), 0) << "a waiting task stays waiting";
     converter.Resume();
@@ -140,7 +139,7 @@ TEST_F(RealWorkerTest, StopEndsRunningAndWaitingTasksAndLeavesNoOutputBehind)
     // b.avi exists: the job list would have named it b_1.avi, but a file
     // that was there before must survive a stop whatever the name.
     ASSERT_TRUE(converter.Start(2));
-    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; });
+    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; }, "progress of tasks 0 and 1");
     converter.Stop(true);
 
     EXPECT_FALSE(converter.Running());
@@ -163,7 +162,7 @@ TEST_F(RealWorkerTest, StopWhilePausedStopsThePausedWorkers)
     addLongRun("a.avi");
     addLongRun("b.avi");
     ASSERT_TRUE(converter.Start(2));
-    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; });
+    pumpUntil([&] { return progressCount(0) > 0 && progressCount(1) > 0; }, "progress of tasks 0 and 1");
     converter.Pause();
     converter.Stop(true);
     ASSERT_EQ(ends().size(), 3u);
@@ -177,7 +176,7 @@ TEST_F(RealWorkerTest, AKilledWorkerFailsOnlyItsTaskAndLeavesNoFile)
     addLongRun("killed.avi");
     addRun("next.avi");
     ASSERT_TRUE(converter.Start(1));
-    pumpUntil([&] { return progressCount(0) > 0; });
+    pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");
     ::kill(static_cast<pid_t>(converter.WorkerProcessId(0)), SIGKILL);
     pumpUntilBatchEnd();
 
@@ -225,7 +224,7 @@ TEST_F(RealWorkerTest, PreviewSwitchedOnWhileRunningOpensTheWorkersWindow)
     logger.SetLogLevel(7);
     addLongRun("a.avi");
     ASSERT_TRUE(converter.Start(1));
-    pumpUntil([&] { return progressCount(0) > 0; });
+    pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");
     converter.SetPreview(true);
     EXPECT_TRUE(converter.Preview());
     auto opened = [&] {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -102,7 +103,7 @@ TEST_F(ScriptedWorkerTest, WhileAStopIsUnderWayPauseIsIgnoredAndStartOrClearRefu
     addScripted("deaf");
     addScripted("steps:5");
     ASSERT_TRUE(converter.Start(1));
-    pumpUntil([&] { return hasProgress(0); });
+    pumpUntil([&] { return hasProgress(0); }, "progress of task 0");
     long pid = converter.WorkerProcessId(0);
     converter.Stop(false);
     EXPECT_TRUE(converter.Stopping());
@@ -125,6 +126,46 @@ TEST_F(ScriptedWorkerTest, WhileAStopIsUnderWayPauseIsIgnoredAndStartOrClearRefu
     EXPECT_TRUE(converter.ClearTasks());
 }
 
+TEST_F(ScriptedWorkerTest, WhileABatchRunsTheTaskListIsRefusedAnyChange)
+{
+    addScripted("steps:1000");
+    addScripted("steps:2");
+    ASSERT_TRUE(converter.Start(1));
+    pumpUntil([&] { return hasProgress(0); }, "progress of task 0");
+    ASSERT_TRUE(converter.Running());
+    ASSERT_FALSE(converter.Stopping());
+
+    engine::TOutputOptions failing;
+    failing.VideoCodec = "fail";
+    struct Case {
+        const char* operation;
+        std::function<bool()> attempt;
+    } cases[] = {
+        {"AddTask", [&] { return converter.AddTask(source, {}) >= 0; }},
+        {"SetOutputFile", [&] { return converter.SetOutputFile(1, dir.file("other.avi"), failing); }},
+        {"RemoveTask", [&] { return converter.RemoveTask(1); }},
+        {"ClearTasks", [&] { return converter.ClearTasks(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.attempt()) << c.operation;
+        EXPECT_NE(converter.LastErrMsg().find("while a batch"), std::string::npos) << c.operation << ": "
+                                                                                  << converter.LastErrMsg();
+        EXPECT_EQ(converter.TaskCount(), 2) << c.operation;
+    }
+
+    converter.Stop(false);
+    pumpUntilBatchEnd();
+    EXPECT_EQ(ends().size(), 3u);
+    // The refused output change left task 1 as it was: run alone, it
+    // finishes instead of failing.
+    ASSERT_TRUE(converter.RemoveTask(0)) << converter.LastErrMsg();
+    events.clear();
+    ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+    pumpUntilBatchEnd();
+    ASSERT_NE(endOf(0), nullptr);
+    EXPECT_TRUE(endOf(0)->Finished) << endOf(0)->ExceptionMsg;
+}
+
 TEST_F(ScriptedWorkerTest, ThreadPriorityBecomesTheWorkersScheduling)
 {
     struct Case {
@@ -142,7 +183,7 @@ TEST_F(ScriptedWorkerTest, ThreadPriorityBecomesTheWorkersScheduling)
         events.clear();
         converter.SetThreadPriority(c.priority);
         ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
-        pumpUntil([&] { return hasProgress(0); });
+        pumpUntil([&] { return hasProgress(0); }, "progress of task 0");
         long pid = converter.WorkerProcessId(0);
         EXPECT_EQ(sched_getscheduler(static_cast<pid_t>(pid)), c.policy) << int(c.priority);
         errno = 0;

@@ -4,21 +4,17 @@
 
 #include "RecordingObserver.h"
 #include "engine/transcode/Transcoder.h"
+#include "support/FileSizeLimit.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using engine::TOutputOptions;
@@ -45,13 +41,20 @@ void writeAll(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-// The clip with its second half cut off.
-std::string truncatedCopy(const testsupport::TempDir& dir)
+// A 20-second clip, long enough for a cut of a few percent to lose more
+// than a second.
+std::string longClip()
+{
+    return testsupport::makeClip({"transcode-errors-20s.mp4", 20.0, 320, 240, "25", 44100, 2, "-movflags +faststart"});
+}
+
+// `source` remuxed to Matroska and cut to `fraction` of its size.
+std::string truncatedCopy(const testsupport::TempDir& dir, const std::string& source, double fraction)
 {
     std::string copy = dir.file("truncated.mkv");
-    testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(clip()) +
+    testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(source) +
                             " -c copy " + testsupport::shellQuote(copy));
-    fs::resize_file(copy, fs::file_size(copy) / 2);
+    fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
     return copy;
 }
 
@@ -91,7 +94,9 @@ TEST_P(TranscodeErrors, FailWithFileAndReasonAndLeaveNoOutput)
     engine::TInputOptions input;
     input.FileName = c.prepare(dir, output);
     bool folderUsable = fs::is_directory(fs::path(output.FileName).parent_path());
-    if (folderUsable && output.FileName != input.FileName)
+    // The output may name the source by another spelling.
+    bool outputIsSource = fs::weakly_canonical(output.FileName) == fs::weakly_canonical(input.FileName);
+    if (folderUsable && !outputIsSource)
         writeAll(output.FileName, previousContent);
     std::string sourceBefore = fs::exists(input.FileName) ? readAll(input.FileName) : "";
     auto filesBefore = std::distance(fs::directory_iterator(dir.path()), {});
@@ -105,7 +110,7 @@ TEST_P(TranscodeErrors, FailWithFileAndReasonAndLeaveNoOutput)
     const std::string& named = c.namesOutput ? output.FileName : input.FileName;
     EXPECT_NE(result.error.find("'" + named + "'"), std::string::npos) << result.error;
     EXPECT_TRUE(observer.logged(result.error)) << "the error is not in the log";
-    if (folderUsable && output.FileName != input.FileName) {
+    if (folderUsable && !outputIsSource) {
         EXPECT_EQ(readAll(output.FileName), previousContent);
     }
     if (fs::exists(input.FileName)) {
@@ -122,7 +127,8 @@ const Case cases[] = {
     {"NotMedia",
      [](auto& dir, auto&) { writeAll(dir.file("notes.avi"), "shopping list\nmilk\n"); return dir.file("notes.avi"); },
      "Invalid data"},
-    {"TruncatedSource", [](auto& dir, auto&) { return truncatedCopy(dir); }, "truncated"},
+    {"TruncatedSource", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.5); }, "truncated"},
+    {"TruncatedByAFewPercent", [](auto& dir, auto&) { return truncatedCopy(dir, longClip(), 0.92); }, "truncated"},
     {"CorruptSource", [](auto& dir, auto&) { return corruptCopy(dir, 0.0); }, "Cannot decode"},
     {"CorruptAfterItsStart", [](auto& dir, auto&) { return corruptCopy(dir, 0.2); }, "' at 00:00:0"},
     {"OutputFolderMissing",
@@ -148,6 +154,22 @@ const Case cases[] = {
          fs::copy_file(clip(), dir.file("own.avi"));
          o.FileName = dir.file("own.avi");
          return dir.file("own.avi");
+     },
+     "is the source itself", true},
+    {"OutputIsItsOwnSourceByAnotherSpelling",
+     [](auto& dir, TOutputOptions& o) {
+         fs::copy_file(clip(), dir.file("own.avi"));
+         o.FileName = (dir.path() / "." / "own.avi").string();
+         return dir.file("own.avi");
+     },
+     "is the source itself", true},
+    {"OutputIsItsOwnSourceThroughAFolderLink",
+     [](auto& dir, TOutputOptions& o) {
+         fs::create_directory(dir.file("videos"));
+         fs::copy_file(clip(), dir.file("videos/own.avi"));
+         fs::create_directory_symlink(dir.file("videos"), dir.file("link"));
+         o.FileName = dir.file("link/own.avi");
+         return dir.file("videos/own.avi");
      },
      "is the source itself", true},
 };
@@ -187,34 +209,16 @@ TEST(TranscodeFullDisk, FailsNamingTheOutputAndRemovesTheTemporaryFile)
     output.VideoCodec = "mpeg4";
     output.VideoBitrate = 2000000;
 
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(channel[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    testsupport::ChildReport report = testsupport::runWithFileSizeLimit(64 * 1024, [&] {
         testsupport::RecordingObserver observer;
         engine::TranscodeResult result = engine::transcode(input, output, observer);
-        std::string report = std::string(result.failed ? "failed " : "not failed ") + result.error;
-        (void)!write(channel[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+        return std::string(result.failed ? "failed " : "not failed ") + result.error;
+    });
 
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(report.rfind("failed ", 0), 0u) << report;
-    EXPECT_NE(report.find("'" + output.FileName + "'"), std::string::npos) << report;
-    EXPECT_NE(report.find("File too large"), std::string::npos) << report;
+    EXPECT_TRUE(report.exited);
+    EXPECT_EQ(report.text.rfind("failed ", 0), 0u) << report.text;
+    EXPECT_NE(report.text.find("'" + output.FileName + "'"), std::string::npos) << report.text;
+    EXPECT_NE(report.text.find("File too large"), std::string::npos) << report.text;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 0) << "a file was left behind";
 }
 
