@@ -280,7 +280,7 @@ bool Converter::Start(int threadCount)
     batchOverwrite_ = overwrite_;
     paused_ = false;
     endedTasks_ = 0;
-    int lanes = std::clamp(threadCount, 1, static_cast<int>(tasks_.size()));
+    int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
     for (int i = 0; i < lanes; ++i) {
         try {
             lanes_.emplace_back([this] { laneLoop(); });

@@ -24,7 +24,8 @@
 // finished; whichever of worker and converter outlives the other removes
 // that file and the placeholder when the task does not finish.
 //
-// A worker that cannot be started for want of descriptors, processes or
+// No more lanes open than this process has file descriptors for. A worker
+// that still cannot be started for want of descriptors, processes or
 // memory is tried again when another worker has ended, so fewer run at
 // once; with none running, a few times after short pauses. Only then does
 // its task fail.

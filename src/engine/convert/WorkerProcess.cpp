@@ -1,8 +1,11 @@
 #include "engine/convert/WorkerProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -209,6 +212,26 @@ int WorkerProcess::reap()
         }
     }
     return status_;
+}
+
+int workersThatFit()
+{
+    constexpr long perWorker = 8;  // 3 channels kept, 3 more while starting, 2 for the output claim
+    constexpr long reserve = 16;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    long open = 0;
+    if (DIR* listing = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(listing))
+            open += entry->d_name[0] != '.';
+        ::closedir(listing);
+        --open;  // the listing's own
+    } else {
+        open = 3;
+    }
+    long free = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max())) - open - reserve;
+    return static_cast<int>(std::max(1L, free / perWorker));
 }
 
 std::string describeWaitStatus(int status)

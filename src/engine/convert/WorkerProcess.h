@@ -60,6 +60,12 @@ private:
     int errors_ = -1;
 };
 
+// How many workers may run at once as far as this process's file
+// descriptors go: each takes some for its channels and its output claim,
+// and a reserve stays for the rest of the program (running out of them
+// would break more than a worker's start). At least 1.
+int workersThatFit();
+
 // "exited with status 3", "was killed by signal 9 (Killed)".
 std::string describeWaitStatus(int status);
 
