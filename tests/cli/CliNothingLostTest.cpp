@@ -84,7 +84,7 @@ TEST_F(CliNothingLost, OverwriteNeverReplacesASourceOfTheBatch)
     auto status = tool.wait(seconds(120));
     ASSERT_TRUE(status && WIFEXITED(*status)) << tool.err();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << tool.err();
-    EXPECT_EQ(readAll(out.file("a.avi")), before) << "a source of the batch was overwritten";
+    EXPECT_TRUE(readAll(out.file("a.avi")) == before) << "a source of the batch was overwritten";
     std::vector<std::string> printed = linesOf(tool.out());
     ASSERT_EQ(printed.size(), 2u) << tool.out();
     for (const std::string& path : printed) {
@@ -136,30 +136,31 @@ TEST_P(ConverterDeath, LeavesNoTemporaryFileAndNoWorkerBehind)
 {
     const Death& death = GetParam();
     const std::string longSource = longClip();
+    const std::string longName = fs::path(longSource).filename().string();
     ToolJob tool({"--profile", "100", "--jobs", "2", "-o", out.path().string(), shortClip(), longSource},
                  logs.path().string(), death.output);
     if (death.fault) {
-        // Progress lines name the source as it was given.
-        ASSERT_TRUE(waitUntil([&] { return tool.err().find(longSource + ": ") != std::string::npos; }, seconds(60)))
+        ASSERT_TRUE(waitUntil([&] { return tool.err().find(longName + ": ") != std::string::npos; }, seconds(60)))
             << tool.err();
         death.fault(tool);
     }
     auto status = tool.wait(seconds(120));
     ASSERT_TRUE(status) << tool.err();
-    if (death.exitStatus < 0) {
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
-    } else {
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << tool.err();
-        EXPECT_EQ(WEXITSTATUS(*status), death.exitStatus) << tool.err();
-        EXPECT_NE(tool.err().find(longSource + ": " + death.longTaskEnds), std::string::npos) << tool.err();
-        EXPECT_NE(tool.err().find(death.alsoSaid), std::string::npos) << tool.err();
-        EXPECT_EQ(tool.err().find("signal"), std::string::npos) << tool.err();
-    }
     // The workers outlive the converter only until they have cleaned up.
     EXPECT_TRUE(waitUntil([&] { return leftovers(out.path()).empty(); }, seconds(30)))
         << ::testing::PrintToString(leftovers(out.path()));
     for (const auto& entry : fs::directory_iterator(out.path()))
         EXPECT_TRUE(testsupport::ffprobe(entry.path().string())) << entry.path();
+
+    if (death.exitStatus < 0) {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+        return;
+    }
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << tool.err();
+    EXPECT_EQ(WEXITSTATUS(*status), death.exitStatus) << tool.err();
+    EXPECT_NE(tool.err().find(longName + ": " + death.longTaskEnds), std::string::npos) << tool.err();
+    EXPECT_NE(tool.err().find(death.alsoSaid), std::string::npos) << tool.err();
+    EXPECT_EQ(tool.err().find("signal"), std::string::npos) << tool.err();
 }
 
 const Death deaths[] = {
