@@ -476,54 +476,64 @@ void Converter::laneLoop()
         WorkerProcess* worker = nullptr;
         {
             std::unique_lock lock(mutex_);
-            Task& task = *tasks_[index];
-            if (!started.worker || task.stopAsked) {
+            if (!started.worker || tasks_[index]->stopAsked) {
                 // A worker started as the batch was stopped gets no task.
                 started.worker.reset();
                 started.claim.reset();
                 startFailedLocked(lock, index, started);
                 continue;
             }
-            task.worker = std::move(started.worker);
-            task.claim = std::move(started.claim);
-            ++runningWorkers_;
-            protocol::TaskRequest request;
-            request.input = task.input;
-            request.output = *task.output;
-            request.output.FileName = task.claim->target().path;
-            request.target = task.claim->target();
-            request.settings.progressIntervalMs = progressInterval_;
-            // Lines the logger would drop are not sent at all.
-            request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
-            request.preview = preview_;
-            task.worker->send(protocol::taskBlock(request));
-            worker = task.worker.get();
+            worker = handOverLocked(index, started);
         }
         if (!started.notice.empty())
             log(4, started.notice);
-        TaskOutcome outcome = supervise(index, *worker);
-
-        std::unique_ptr<WorkerProcess> ended;
-        std::optional<OutputClaim> claim;
-        {
-            std::lock_guard lock(mutex_);
-            ended = std::move(tasks_[index]->worker);
-            claim = std::move(tasks_[index]->claim);
-            tasks_[index]->paused = false;
-        }
-        // Whatever of the claim the worker left behind (it was killed, or
-        // died) is removed before the task's end is told.
-        const std::string claimed = claim->target().path;
-        ended.reset();
-        claim.reset();
-        std::lock_guard lock(mutex_);
-        if (outcome.info.Finished)
-            tasks_[index]->finalOutput = outcome.outputPath.empty() ? claimed : outcome.outputPath;
-        --runningWorkers_;
-        ++endedWorkers_;
-        laneWakeUp_.notify_all();
-        endTaskLocked(index, outcome.info);
+        endWorkerTask(index, supervise(index, *worker));
     }
+}
+
+// Registers a started worker and its output claim with the task and sends
+// the worker the task.
+WorkerProcess* Converter::handOverLocked(int index, Launch& started)
+{
+    Task& task = *tasks_[index];
+    task.worker = std::move(started.worker);
+    task.claim = std::move(started.claim);
+    ++runningWorkers_;
+    protocol::TaskRequest request;
+    request.input = task.input;
+    request.output = *task.output;
+    request.output.FileName = task.claim->target().path;
+    request.target = task.claim->target();
+    request.settings.progressIntervalMs = progressInterval_;
+    // Lines the logger would drop are not sent at all.
+    request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
+    request.preview = preview_;
+    task.worker->send(protocol::taskBlock(request));
+    return task.worker.get();
+}
+
+// Lets go of an ended worker and of its claim, which removes whatever the
+// worker left behind (it was killed, or died) before the task's end is told.
+void Converter::endWorkerTask(int index, const TaskOutcome& outcome)
+{
+    std::unique_ptr<WorkerProcess> ended;
+    std::optional<OutputClaim> claim;
+    {
+        std::lock_guard lock(mutex_);
+        ended = std::move(tasks_[index]->worker);
+        claim = std::move(tasks_[index]->claim);
+        tasks_[index]->paused = false;
+    }
+    const std::string claimed = claim->target().path;
+    ended.reset();
+    claim.reset();
+    std::lock_guard lock(mutex_);
+    if (outcome.info.Finished)
+        tasks_[index]->finalOutput = outcome.outputPath.empty() ? claimed : outcome.outputPath;
+    --runningWorkers_;
+    ++endedWorkers_;
+    laneWakeUp_.notify_all();
+    endTaskLocked(index, outcome.info);
 }
 
 void Converter::log(int level, const std::string& message)

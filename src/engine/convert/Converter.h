@@ -161,7 +161,9 @@ private:
     int takeNextTaskLocked();
     Launch launch(int index);
     void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch);
+    WorkerProcess* handOverLocked(int index, Launch& started);
     TaskOutcome supervise(int index, WorkerProcess& worker);
+    void endWorkerTask(int index, const TaskOutcome& outcome);
     void log(int level, const std::string& message);
     void endTaskLocked(int index, const TTerminateInfo& info);
     void askToStopLocked(Task& task);
