@@ -7,7 +7,7 @@
 // longer be written, its parent dies (a parent-death signal) or it is asked
 // to end by SIGTERM, SIGHUP or SIGINT, it stops the task, which removes the
 // temporary file and the placeholder of its output, and exits; after a
-// signal, by that same signal.
+// signal, by that same signal (unless the task had just finished).
 
 #include "Commands.h"
 #include "PreviewWindow.h"
@@ -206,7 +206,9 @@ int workerCommand(const Arguments& args)
         request.target.temporary.empty()
             ? engine::transcode(request.input, request.output, observer, request.settings)
             : engine::transcode(request.input, request.output, request.target, observer, request.settings);
-    if (int signal = endSignal) {
+    // Ended by a signal: by that same signal, unless the output was already
+    // in place.
+    if (int signal = endSignal; signal && !result.finished) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }

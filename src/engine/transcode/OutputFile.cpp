@@ -103,11 +103,7 @@ void OutputFile::finish()
     err = avio_closep(&context_->pb);
     if (err < 0)
         fail("Cannot write", err);
-    try {
-        path_ = claim_.commit();
-    } catch (const ClaimError& error) {
-        throw TranscodeError(error.what());
-    }
+    path_ = claim_.commit();
     std::error_code unknown;
     auto onDisk = std::filesystem::file_size(path_, unknown);
     finalSize_ = unknown ? size : static_cast<int64_t>(onDisk);
