@@ -499,14 +499,16 @@ void PlaybackSession::show(FrameItem& item)
     }
     VideoImage image = presentScaler_.toRgb(
         frame, fitInside({frame.width, frame.height}, facts_.sarNum, facts_.sarDen, screen));
+    // Kept before it reaches the screen: a snapshot of the frame on screen
+    // always finds it.
+    {
+        std::lock_guard lock(lastFrameMutex_);
+        lastFrame_ = std::move(item.frame);
+    }
     {
         std::lock_guard lock(presentMutex_);
         if (sink_ && !image.empty())
             sink_->present(std::move(image));
-    }
-    {
-        std::lock_guard lock(lastFrameMutex_);
-        lastFrame_ = std::move(item.frame);
     }
     ++framesPresented_;
 }
