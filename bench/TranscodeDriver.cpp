@@ -63,7 +63,10 @@ int main(int argc, char** argv)
                 output.FileExt = fields.Video_FileExt;
             output.FileName = (folder / std::filesystem::path(sources[i]).stem()).string() + extension;
             QuietObserver observer;
-            engine::TranscodeResult result = engine::transcode(input, output, observer);
+            // Each run replaces the last run's outputs, as --overwrite does on the command line.
+            engine::TranscodeSettings settings;
+            settings.overwrite = true;
+            engine::TranscodeResult result = engine::transcode(input, output, observer, settings);
             if (!result.finished) {
                 std::cerr << result.error << "\n";
                 ++failures;

@@ -49,6 +49,9 @@ engine::TThreadPriority priorityOf(const std::string& text)
     throw ArgumentError("--priority '" + text + "' is not one of idle, lowest, lower, normal");
 }
 
+// As many as the window's count selector offers.
+constexpr int mostJobs = 19;
+
 int jobCountOf(const std::string& text)
 {
     size_t used = 0;
@@ -58,8 +61,9 @@ int jobCountOf(const std::string& text)
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used == 0 || used != text.size() || count < 1)
-        throw ArgumentError("--jobs '" + text + "' is not a number of files to convert at once (1 or more)");
+    if (used == 0 || used != text.size() || count < 1 || count > mostJobs)
+        throw ArgumentError("--jobs '" + text + "' is not a number of files to convert at once (1 to " +
+                            std::to_string(mostJobs) + ")");
     return count;
 }
 
@@ -107,6 +111,32 @@ extern "C" void onInterrupt(int)
     interrupted = true;
 }
 
+// Ctrl-C, a closed terminal or a request to end stop the batch cleanly: no
+// half-written output stays behind. A closed standard output is reported
+// where it is written, not a reason to die.
+void stopOnSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = onInterrupt;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The names of sources that are in the output folder: no output may take
+// them, overwrite chosen or not.
+std::set<std::string> sourcesIn(const std::string& folder, const std::vector<std::string>& files)
+{
+    std::set<std::string> names;
+    for (const std::string& file : files) {
+        std::string name = std::filesystem::path(file).filename().string();
+        std::error_code unknown;
+        if (std::filesystem::equivalent(std::filesystem::path(folder) / name, file, unknown))
+            names.insert(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 int convertCommand(const Arguments& args)
@@ -148,9 +178,8 @@ int convertCommand(const Arguments& args)
     }
 
     bool anyFailed = false;
-    std::vector<std::string> names;        // per task: the source's file name
-    std::vector<std::string> outputs;      // per task: the output path
-    std::set<std::string> namesTaken;
+    std::vector<std::string> names;  // per task: the source as it was given
+    std::set<std::string> namesTaken = sourcesIn(batch.folder, batch.files);
     for (const std::string& file : batch.files) {
         int index = converter.AddTask(file, {});
         if (index < 0) {
@@ -162,14 +191,15 @@ int convertCommand(const Arguments& args)
         namesTaken.insert(std::filesystem::path(output).filename().string());
         // A refused output is kept by the converter: the task ends with its reason.
         converter.SetOutputFile(index, output, options);
-        names.push_back(std::filesystem::path(file).filename().string());
-        outputs.push_back(output);
+        names.push_back(file);
     }
     if (names.empty())
         return ExitFailed;
 
+    stopOnSignals();
     ProgressDisplay display(std::cerr, std::cout, ::isatty(STDERR_FILENO) != 0, names);
     bool batchEnded = false;
+    bool resultsLost = false;
     converter.OnProgress = [&](const engine::TProgressInfo& info) { display.progress(info); };
     converter.OnTerminate = [&](const engine::TTerminateInfo& info) {
         if (info.TaskIndex < 0) {
@@ -177,7 +207,12 @@ int convertCommand(const Arguments& args)
             return;
         }
         if (info.Finished) {
-            display.ended(info.TaskIndex, "finished", outputs[info.TaskIndex]);
+            display.ended(info.TaskIndex, "finished", converter.TaskOutputFile(info.TaskIndex));
+            if (!std::cout && !resultsLost) {
+                resultsLost = true;
+                display.message("quorvinxvid-convert: standard output is closed: the paths of finished files "
+                                "cannot be printed");
+            }
             return;
         }
         anyFailed = true;
@@ -188,21 +223,17 @@ int convertCommand(const Arguments& args)
     };
 
     converter.SetThreadPriority(batch.priority);
+    converter.SetOverwrite(batch.overwrite);
     if (!converter.Start(batch.jobs)) {
         std::cerr << "quorvinxvid-convert: " << converter.LastErrMsg() << "\n";
         return ExitFailed;
     }
-    // Ctrl-C stops the batch cleanly: no half-written output stays behind.
-    struct sigaction action{};
-    action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     while (!batchEnded) {
         dispatcher.pump(std::chrono::milliseconds(100));
         if (interrupted && !converter.Stopping() && converter.Running())
             converter.Stop(false);
     }
-    return anyFailed ? ExitFailed : ExitOk;
+    return anyFailed || resultsLost ? ExitFailed : ExitOk;
 }
 
 }  // namespace cli

@@ -2,6 +2,12 @@
 // on standard input, progress, log lines and the end go out on standard
 // output, all in the converter's line protocol; later input lines switch
 // the preview window and ask the task to stop.
+//
+// A worker outlives no converter: when its input ends, its output can no
+// longer be written, its parent dies (a parent-death signal) or it is asked
+// to end by SIGTERM, SIGHUP or SIGINT, it stops the task, which removes the
+// temporary file and the placeholder of its output, and exits; after a
+// signal, by that same signal (unless the task had just finished).
 
 #include "Commands.h"
 #include "PreviewWindow.h"
@@ -14,12 +20,14 @@ extern "C" {
 }
 
 #include <atomic>
-#include <cstdlib>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -28,8 +36,29 @@ namespace {
 
 namespace protocol = engine::protocol;
 
+// The signal that asked this worker to end, or 0.
+std::atomic<int> endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onEndSignal(int signal)
+{
+    endSignal = signal;
+}
+
+void followEndSignals()
+{
+    // A closed output is an error to notice, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action{};
+    action.sa_handler = onEndSignal;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
 // Writes whole lines to the converter; every line in one write call.
-void sendLine(const std::string& line)
+// False when the converter no longer reads them.
+bool sendLine(const std::string& line)
 {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -39,12 +68,14 @@ void sendLine(const std::string& line)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return;  // the converter is gone; the task notices through stop
+            return false;
         rest.remove_prefix(static_cast<size_t>(written));
     }
+    return true;
 }
 
-// Reads standard input line by line. False at its end.
+// Reads standard input line by line. False at its end, or when a signal
+// asked the worker to end.
 bool readLine(protocol::LineBuffer& buffer, std::string& line)
 {
     for (;;) {
@@ -54,7 +85,7 @@ bool readLine(protocol::LineBuffer& buffer, std::string& line)
         }
         char data[4096];
         ssize_t n = ::read(STDIN_FILENO, data, sizeof data);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && !endSignal)
             continue;
         if (n <= 0)
             return false;
@@ -96,16 +127,16 @@ public:
     {
     }
 
-    void progress(const engine::TranscodeProgress& progress) override { sendLine(protocol::progressLine(progress)); }
+    void progress(const engine::TranscodeProgress& progress) override { send(protocol::progressLine(progress)); }
 
     void log(int level, const std::string& message) override
     {
         if (level > logLevel_)
             return;
-        sendLine(protocol::logLine(static_cast<uint64_t>(::gettid()), level, message));
+        send(protocol::logLine(static_cast<uint64_t>(::gettid()), level, message));
     }
 
-    bool stopRequested() override { return controls_.stop; }
+    bool stopRequested() override { return controls_.stop || endSignal; }
 
     void videoFrame(const AVFrame* frame) override
     {
@@ -128,6 +159,13 @@ public:
     }
 
 private:
+    // A converter that no longer reads wants nothing more converted.
+    void send(const std::string& line)
+    {
+        if (!sendLine(line))
+            controls_.stop = true;
+    }
+
     Controls& controls_;
     int logLevel_;
     PreviewWindow preview_;
@@ -143,6 +181,7 @@ int workerCommand(const Arguments& args)
         std::cerr << "usage: quorvinxvid-convert --worker (the task comes on standard input)\n";
         return ExitBadArguments;
     }
+    followEndSignals();
     protocol::LineBuffer buffer;
     protocol::TaskBlockReader reader;
     std::string line;
@@ -163,7 +202,16 @@ int workerCommand(const Arguments& args)
     std::thread(followCommands, std::move(buffer), std::ref(controls)).detach();
 
     PipeObserver observer(controls, request.input.FileName, request.settings.logLevel);
-    engine::TranscodeResult result = engine::transcode(request.input, request.output, observer, request.settings);
+    engine::TranscodeResult result =
+        request.target.temporary.empty()
+            ? engine::transcode(request.input, request.output, observer, request.settings)
+            : engine::transcode(request.input, request.output, request.target, observer, request.settings);
+    // Ended by a signal: by that same signal, unless the output was already
+    // in place.
+    if (int signal = endSignal; signal && !result.finished) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     sendLine(protocol::endLine(result));
     // The command thread may still wait for input and uses `controls`:
     // leave at once, without unwinding under it.

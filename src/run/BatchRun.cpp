@@ -30,6 +30,7 @@ bool BatchRun::start()
         return false;
     }
     converter_.SetThreadPriority(options_.threadPriority());
+    converter_.SetOverwrite(options_.overwriteExisting());
     if (!submit())
         return false;
     // Nothing of the batch reaches this thread before this handler returns,

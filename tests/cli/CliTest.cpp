@@ -58,6 +58,8 @@ TEST(Cli, ExitStatusTellsBadArgumentsFromFailures)
         {"--profile 100 -o /tmp", 2},
         {"--profile 100 --jobs 0 -o /tmp a.avi", 2},
         {"--profile 100 --jobs many -o /tmp a.avi", 2},
+        {"--profile 100 --jobs 20 -o /tmp a.avi", 2},
+        {"--profile 100 --jobs 19 -o /tmp /nonexistent/clip.avi", 1},
         {"--profile 100 --priority fast -o /tmp a.avi", 2},
         {"--profile 100 --frame-size 1x1 -o /tmp a.avi", 2},
         {"--profile 100 --no-such-option -o /tmp a.avi", 2},

@@ -72,6 +72,8 @@ private slots:
     void aChoiceChangedAndCancelledDuringTheBatchCounts();
     void closingDuringABatchEndsItWithoutActionOrMessage();
     void aRefusedSourceAtSubmissionKeepsTheIdleState();
+    void theOverwriteChoiceDecidesAboutAFileAtTheOutputName_data();
+    void theOverwriteChoiceDecidesAboutAFileAtTheOutputName();
     void aStopInsideAHandlerReturns_data();
     void aStopInsideAHandlerReturns();
 
@@ -423,6 +425,39 @@ void ConversionRunTest::aRefusedSourceAtSubmissionKeepsTheIdleState()
     QCOMPARE(window().batchRun().phase(), run::BatchRun::Phase::Idle);
     QTest::qWait(200);
     QCOMPARE(outputFolderEntries(), QStringList());
+}
+
+void ConversionRunTest::theOverwriteChoiceDecidesAboutAFileAtTheOutputName_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("直接覆盖输出文件") << true;
+    QTest::newRow("自动重命名输出文件") << false;
+}
+
+void ConversionRunTest::theOverwriteChoiceDecidesAboutAFileAtTheOutputName()
+{
+    QFETCH(bool, overwrite);
+    option<QRadioButton>(overwrite ? "bsSkinCheckRadioBox3" : "bsSkinCheckRadioBox6")->click();
+    addRows({"a.avi"});
+    // A file appears at the output name after the job was added.
+    const QString named = outputOf(0);
+    {
+        QFile older(named);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("an older file");
+    }
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
+
+    const QStringList entries = outputFolderEntries();
+    QCOMPARE(entries.size(), overwrite ? 1 : 2);
+    QCOMPARE(testsupport::ffprobe(named.toStdString()).has_value(), overwrite);
+    if (!overwrite) {
+        QFile older(named);
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("an older file"));
+    }
 }
 
 void ConversionRunTest::aStopInsideAHandlerReturns_data()

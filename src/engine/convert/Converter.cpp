@@ -16,13 +16,26 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace engine {
 
 // How a worker's task ended, as the lane saw it.
 struct TaskOutcome {
     TTerminateInfo info;
+    std::string outputPath;  // where the worker put a finished output
+};
+
+// A task's worker as a lane started it, with the claim of its output name.
+struct Converter::Launch {
+    std::unique_ptr<WorkerProcess> worker;
+    std::optional<OutputClaim> claim;
+    std::string error;             // why no worker runs
+    bool lackOfResources = false;  // out of descriptors, processes or memory: may work later
+    std::string notice;            // for the log: the output went to another name
 };
 
 namespace {
@@ -50,6 +63,11 @@ std::string lastLines(const std::string& text, size_t count)
     for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
         tail += (tail.empty() ? "" : "\n") + lines[i];
     return tail;
+}
+
+bool isLackOfResources(int systemError)
+{
+    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN || systemError == ENOMEM;
 }
 
 // The media libraries this program was built against must be the ones it runs with.
@@ -194,6 +212,17 @@ const AVProbe* Converter::TaskProbe(int taskIndex) const
     return &tasks_[taskIndex]->probe;
 }
 
+std::string Converter::TaskOutputFile(int taskIndex) const
+{
+    std::lock_guard lock(mutex_);
+    if (taskIndex < 0 || taskIndex >= static_cast<int>(tasks_.size()))
+        return {};
+    const Task& task = *tasks_[taskIndex];
+    if (!task.finalOutput.empty())
+        return task.finalOutput;
+    return task.output ? task.output->FileName : std::string();
+}
+
 bool Converter::Running() const
 {
     std::lock_guard lock(mutex_);
@@ -246,13 +275,26 @@ bool Converter::Start(int threadCount)
         task->state = TaskState::Waiting;
         task->paused = false;
         task->stopAsked = false;
+        task->finalOutput.clear();
+        task->startRetries = 0;
     }
     batch_ = BatchState::Running;
+    batchOverwrite_ = overwrite_;
     paused_ = false;
     endedTasks_ = 0;
-    int lanes = std::clamp(threadCount, 1, static_cast<int>(tasks_.size()));
-    for (int i = 0; i < lanes; ++i)
-        lanes_.emplace_back([this] { laneLoop(); });
+    int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
+    for (int i = 0; i < lanes; ++i) {
+        try {
+            lanes_.emplace_back([this] { laneLoop(); });
+        } catch (const std::system_error& error) {
+            if (!lanes_.empty())
+                break;  // the lanes there are share the work
+            batch_ = BatchState::Idle;
+            for (auto& task : tasks_)
+                task->state = TaskState::Ready;
+            return fail(std::string("Cannot start: ") + error.what());
+        }
+    }
     lastError_.clear();
     return true;
 }
@@ -271,6 +313,7 @@ void Converter::Stop(bool waitFor)
                 else if (task.state == TaskState::Running)
                     askToStopLocked(task);
             }
+            laneWakeUp_.notify_all();
         }
     }
     if (waitFor)
@@ -348,56 +391,162 @@ int Converter::takeNextTaskLocked()
     return -1;
 }
 
-// Starts the worker of a task and hands it the task. False when the task
-// ended at once (no output, no worker).
-bool Converter::launchLocked(int index)
+// Starts a worker for a task and claims the task's output name; the lane
+// hands the task over once the worker is registered. Runs without the lock.
+Converter::Launch Converter::launch(int index)
+{
+    std::string wanted;
+    std::string source;
+    std::vector<std::string> sources;
+    TThreadPriority priority;
+    bool overwrite;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = tasks_[index]->output->FileName;
+        source = tasks_[index]->input.FileName;
+        for (const auto& task : tasks_)
+            sources.push_back(task->input.FileName);
+        priority = priority_;
+        overwrite = batchOverwrite_;
+    }
+    Launch launch;
+    int systemError = 0;
+    launch.worker = WorkerProcess::start(workerPath_, {"--worker"}, priority, launch.error, systemError);
+    if (launch.worker) {
+        try {
+            launch.claim = OutputClaim::make(wanted, overwrite, sources);
+        } catch (const ClaimError& error) {
+            launch.worker.reset();
+            launch.error = error.what();
+            systemError = error.systemError();
+        }
+    }
+    launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
+    if (launch.claim && launch.claim->target().path != wanted) {
+        bool isSource = std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return sameFile(wanted, s); });
+        launch.notice = "The output " + quoted(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
+                        "; " + quoted(source) + " is converted to " + quoted(launch.claim->target().path);
+    }
+    return launch;
+}
+
+// A worker that could not start for want of resources is tried again: when
+// another worker has ended, or with none running after a pause. Any other
+// reason ends the task; a stop asked meanwhile ends it as stopped.
+void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch)
 {
     Task& task = *tasks_[index];
-    if (!task.output) {
-        std::string reason = !task.outputError.empty()
-                                 ? task.outputError
-                                 : "Cannot convert " + quoted(task.input.FileName) + ": no output file was set";
-        endTaskLocked(index, {index, false, true, reason});
-        return false;
+    if (task.stopAsked) {
+        endTaskLocked(index, {index, false, false, {}});
+        return;
     }
-    task.temporariesBefore = temporaryFilesOf(task.output->FileName);
-    std::string error;
-    task.worker = WorkerProcess::start(workerPath_, {"--worker"}, priority_, error);
-    if (!task.worker) {
-        endTaskLocked(index, {index, false, true, "Cannot convert " + quoted(task.input.FileName) + ": " + error});
-        return false;
+    const bool othersRunning = runningWorkers_ > 0;
+    if (launch.lackOfResources && (othersRunning || task.startRetries < startRetries)) {
+        task.state = TaskState::Waiting;  // taken again in index order
+        auto stopping = [this] { return batch_ != BatchState::Running; };
+        if (othersRunning) {
+            const int ended = endedWorkers_;
+            laneWakeUp_.wait(lock, [&] { return endedWorkers_ != ended || stopping(); });
+        } else {
+            laneWakeUp_.wait_for(lock, firstStartRetryPause * (1 << task.startRetries), stopping);
+            ++task.startRetries;
+        }
+        return;
     }
-    protocol::TaskRequest request;
-    request.input = task.input;
-    request.output = *task.output;
-    request.settings.progressIntervalMs = progressInterval_;
-    // Lines the logger would drop are not sent at all.
-    request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
-    request.preview = preview_;
-    task.worker->send(protocol::taskBlock(request));
-    return true;
+    endTaskLocked(index, {index, false, true, "Cannot convert " + quoted(task.input.FileName) + ": " + launch.error});
 }
 
 void Converter::laneLoop()
 {
     for (;;) {
         int index = -1;
-        WorkerProcess* worker = nullptr;
         {
             std::lock_guard lock(mutex_);
             index = takeNextTaskLocked();
             if (index < 0)
                 return;
-            if (!launchLocked(index))
+            const Task& task = *tasks_[index];
+            if (!task.output) {
+                std::string reason = !task.outputError.empty()
+                                         ? task.outputError
+                                         : "Cannot convert " + quoted(task.input.FileName) + ": no output file was set";
+                endTaskLocked(index, {index, false, true, reason});
                 continue;
-            worker = tasks_[index]->worker.get();
+            }
         }
-        TaskOutcome outcome = supervise(index, *worker);
-        std::lock_guard lock(mutex_);
-        tasks_[index]->worker.reset();
-        tasks_[index]->paused = false;
-        endTaskLocked(index, outcome.info);
+        Launch started = launch(index);
+        WorkerProcess* worker = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            if (!started.worker || tasks_[index]->stopAsked) {
+                // A worker started as the batch was stopped gets no task.
+                started.worker.reset();
+                started.claim.reset();
+                startFailedLocked(lock, index, started);
+                continue;
+            }
+            worker = handOverLocked(index, started);
+        }
+        if (!started.notice.empty())
+            log(4, started.notice);
+        endWorkerTask(index, supervise(index, *worker));
     }
+}
+
+// Registers a started worker and its output claim with the task and sends
+// the worker the task.
+WorkerProcess* Converter::handOverLocked(int index, Launch& started)
+{
+    Task& task = *tasks_[index];
+    task.worker = std::move(started.worker);
+    task.claim = std::move(started.claim);
+    ++runningWorkers_;
+    protocol::TaskRequest request;
+    request.input = task.input;
+    request.output = *task.output;
+    request.output.FileName = task.claim->target().path;
+    request.target = task.claim->target();
+    request.settings.progressIntervalMs = progressInterval_;
+    // Lines the logger would drop are not sent at all.
+    request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
+    request.preview = preview_;
+    task.worker->send(protocol::taskBlock(request));
+    return task.worker.get();
+}
+
+// Lets go of an ended worker and of its claim, which removes whatever the
+// worker left behind (it was killed, or died) before the task's end is told.
+void Converter::endWorkerTask(int index, const TaskOutcome& outcome)
+{
+    std::unique_ptr<WorkerProcess> ended;
+    std::optional<OutputClaim> claim;
+    {
+        std::lock_guard lock(mutex_);
+        ended = std::move(tasks_[index]->worker);
+        claim = std::move(tasks_[index]->claim);
+        tasks_[index]->paused = false;
+    }
+    const std::string claimed = claim->target().path;
+    ended.reset();
+    claim.reset();
+    std::lock_guard lock(mutex_);
+    if (outcome.info.Finished)
+        tasks_[index]->finalOutput = outcome.outputPath.empty() ? claimed : outcome.outputPath;
+    --runningWorkers_;
+    ++endedWorkers_;
+    laneWakeUp_.notify_all();
+    endTaskLocked(index, outcome.info);
+}
+
+void Converter::log(int level, const std::string& message)
+{
+    Logger* logger = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        logger = logger_;
+    }
+    if (logger)
+        logger->log(static_cast<uint64_t>(::gettid()), level, message);
 }
 
 TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
@@ -480,12 +629,8 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
         outcome.info.Finished = reported->finished;
         outcome.info.Exception = reported->failed;
         outcome.info.ExceptionMsg = reported->failed ? reported->error : std::string();
+        outcome.outputPath = reported->outputPath;
         return outcome;
-    }
-    // The worker died before it could remove its temporary output.
-    {
-        std::lock_guard lock(mutex_);
-        removeNewTemporaryFiles(tasks_[index]->output->FileName, tasks_[index]->temporariesBefore);
     }
     if (stopAsked) {
         // Asked to stop and killed after the grace period (or died while

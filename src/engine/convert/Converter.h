@@ -26,6 +26,21 @@
 // the handler it was called from. Handlers that must not overlap (one
 // message box after another) queue the notifications on their side.
 //
+// Outputs. A lane claims the task's output name before its worker starts
+// (see OutputClaim): an existing file there is replaced only when
+// overwrite is on, and never when it is the source of any task of the list;
+// a name that is taken, by a file or another running task of this or
+// another program, gives way to the first free numbered name. The worker
+// writes a temporary file of the task's own and moves it into place when
+// finished; whichever of worker and converter outlives the other removes
+// that file and the placeholder when the task does not finish.
+//
+// No more lanes open than this process has file descriptors for. A worker
+// that still cannot be started for want of descriptors, processes or
+// memory is tried again when another worker has ended, so fewer run at
+// once; with none running, a few times after short pauses. Only then does
+// its task fail.
+//
 // Pause suspends the workers running at that moment (SIGSTOP), Resume
 // continues them. Stop ends waiting tasks at once, resumes paused workers,
 // asks running ones to stop and kills those that have not ended after a
@@ -36,6 +51,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
 #include "engine/convert/AVProbe.h"
+#include "engine/transcode/OutputClaim.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -89,6 +105,9 @@ public:
     int TaskCount() const { return static_cast<int>(tasks_.size()); }
     // The probe of a task's source (FileInfoText), or nullptr.
     const AVProbe* TaskProbe(int taskIndex) const;
+    // Where a finished task's output is: the output file that was set, or
+    // the free numbered name it went to when that one was taken.
+    std::string TaskOutputFile(int taskIndex) const;
 
     // Starts every task, up to threadCount at once; false with the reason
     // in LastErrMsg() when no batch can start.
@@ -106,6 +125,10 @@ public:
 
     TThreadPriority ThreadPriority() const { return priority_; }
     void SetThreadPriority(TThreadPriority priority) { priority_ = priority; }
+    // Whether a batch may replace older files at its output names (never
+    // its sources); off at first. Read by Start.
+    bool Overwrite() const { return overwrite_; }
+    void SetOverwrite(bool on) { overwrite_ = on; }
     bool Preview() const;
     // Shows or hides the frames being converted, running tasks included.
     void SetPreview(bool on);
@@ -119,6 +142,10 @@ public:
 
     // How long a worker asked to stop may take before it is killed.
     static constexpr std::chrono::seconds stopGracePeriod{5};
+    // How often a task whose worker cannot start while no other runs is
+    // tried again; the pauses double from the first.
+    static constexpr int startRetries = 5;
+    static constexpr std::chrono::milliseconds firstStartRetryPause{100};
 
 private:
     enum class BatchState { Idle, Running, Stopping };
@@ -134,16 +161,23 @@ private:
         bool paused = false;
         bool stopAsked = false;
         std::chrono::steady_clock::time_point killAt;
-        std::vector<std::string> temporariesBefore;  // beside the output, when the worker started
+        std::optional<OutputClaim> claim;  // while its worker runs
+        std::string finalOutput;           // where the finished output went
+        int startRetries = 0;              // with no other worker running
     };
+    struct Launch;
 
     bool fail(const std::string& reason);
     bool refuseWhileRunning(const char* operation);
     void joinLanes();
     void laneLoop();
     int takeNextTaskLocked();
-    bool launchLocked(int index);
+    Launch launch(int index);
+    void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch);
+    WorkerProcess* handOverLocked(int index, Launch& started);
     TaskOutcome supervise(int index, WorkerProcess& worker);
+    void endWorkerTask(int index, const TaskOutcome& outcome);
+    void log(int level, const std::string& message);
     void endTaskLocked(int index, const TTerminateInfo& info);
     void askToStopLocked(Task& task);
     void postLocked(TTerminateInfo info);
@@ -156,6 +190,7 @@ private:
     std::string workerPath_;
     std::string lastError_;
     TThreadPriority priority_ = TThreadPriority::tpNormal;
+    bool overwrite_ = false;
     int progressInterval_ = 500;
 
     // Shared with the lanes.
@@ -167,6 +202,10 @@ private:
     int endedTasks_ = 0;
     int pendingNotifications_ = 0;  // posted, not yet run by the owner
     std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
+    int runningWorkers_ = 0;
+    int endedWorkers_ = 0;                   // counts up; a lane waiting to retry a start watches it
+    std::condition_variable laneWakeUp_;     // a worker ended, or the batch is stopping
+    bool batchOverwrite_ = false;            // overwrite_ when the batch started
     std::vector<std::thread> lanes_;
 };
 

@@ -1,8 +1,11 @@
 #include "engine/convert/WorkerProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -25,7 +28,7 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-std::string systemError(int code)
+std::string errorText(int code)
 {
     return std::strerror(code);
 }
@@ -52,7 +55,8 @@ void applyPriority(pid_t pid, TThreadPriority priority)
 }  // namespace
 
 std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, const std::vector<std::string>& args,
-                                                    TThreadPriority priority, std::string& error)
+                                                    TThreadPriority priority, std::string& error,
+                                                    int& systemError)
 {
     // Every descriptor is close-on-exec, so no other worker inherits this
     // one's channels; dup2 onto 0, 1 and 2 clears the flag in the child.
@@ -67,7 +71,8 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
     };
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0
         || pipe2(errors, O_CLOEXEC) != 0) {
-        error = "Cannot create the channels to a worker process: " + systemError(errno);
+        systemError = errno;
+        error = "Cannot create the channels to a worker process: " + errorText(systemError);
         closeAll();
         return nullptr;
     }
@@ -89,7 +94,8 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
     sigemptyset(&unblocked);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &unblocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -102,7 +108,8 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        error = "Cannot start the worker '" + program + "': " + systemError(result);
+        systemError = result;
+        error = "Cannot start the worker '" + program + "': " + errorText(result);
         closeAll();
         return nullptr;
     }
@@ -205,6 +212,26 @@ int WorkerProcess::reap()
         }
     }
     return status_;
+}
+
+int workersThatFit()
+{
+    constexpr long perWorker = 8;  // 3 channels kept, 3 more while starting, 2 for the output claim
+    constexpr long reserve = 16;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    long open = 0;
+    if (DIR* listing = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(listing))
+            open += entry->d_name[0] != '.';
+        ::closedir(listing);
+        --open;  // the listing's own
+    } else {
+        open = 3;
+    }
+    long free = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max())) - open - reserve;
+    return static_cast<int>(std::max(1L, free / perWorker));
 }
 
 std::string describeWaitStatus(int status)

@@ -1,7 +1,9 @@
 #pragma once
 // One worker process of the converter: our own executable in its worker
 // mode, started with its standard input on a socket the converter writes
-// to and its standard output and error on pipes the converter reads.
+// to and its standard output and error on pipes the converter reads. It
+// runs in a process group of its own, so a terminal's Ctrl-C or hang-up
+// reaches only the converter, which stops its workers cleanly.
 // POSIX only; a Windows port replaces this file.
 
 #include "engine/TaskRecords.h"
@@ -17,9 +19,10 @@ namespace engine {
 class WorkerProcess {
 public:
     // Starts `program` with `args` at `priority` (idle: SCHED_IDLE, lowest:
-    // nice 19, lower: nice 10, normal: nice 0). nullptr and `error` on failure.
+    // nice 19, lower: nice 10, normal: nice 0). nullptr on failure, with
+    // `error` and the errno value behind it in `systemError`.
     static std::unique_ptr<WorkerProcess> start(const std::string& program, const std::vector<std::string>& args,
-                                                TThreadPriority priority, std::string& error);
+                                                TThreadPriority priority, std::string& error, int& systemError);
     // Kills the process if it still runs, reaps it and closes the channels.
     ~WorkerProcess();
     WorkerProcess(const WorkerProcess&) = delete;
@@ -56,6 +59,12 @@ private:
     int output_ = -1;
     int errors_ = -1;
 };
+
+// How many workers may run at once as far as this process's file
+// descriptors go: each takes some for its channels and its output claim,
+// and a reserve stays for the rest of the program (running out of them
+// would break more than a worker's start). At least 1.
+int workersThatFit();
 
 // "exited with status 3", "was killed by signal 9 (Killed)".
 std::string describeWaitStatus(int status);

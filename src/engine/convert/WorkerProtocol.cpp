@@ -71,6 +71,10 @@ bool parseInteger(std::string_view text, Integer& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// The last value of each enumeration the records hold.
+constexpr int largestValue(TOptionTargetType) { return static_cast<int>(TOptionTargetType::ttDVD); }
+constexpr int largestValue(TOptionNormType) { return static_cast<int>(TOptionNormType::ntNTSC); }
+
 template <class T>
 bool decodeValue(std::string_view text, T& value)
 {
@@ -84,7 +88,7 @@ bool decodeValue(std::string_view text, T& value)
         return true;
     } else if constexpr (std::is_enum_v<T>) {
         int number = 0;
-        if (!parseInteger(text, number) || number < 0 || number > 3)
+        if (!parseInteger(text, number) || number < 0 || number > largestValue(T{}))
             return false;
         value = static_cast<T>(number);
         return true;
@@ -152,6 +156,8 @@ std::string taskBlock(const TaskRequest& request)
     block += "progressInterval=" + std::to_string(request.settings.progressIntervalMs) + "\n";
     block += "logLevel=" + std::to_string(request.settings.logLevel) + "\n";
     block += std::string("preview=") + (request.preview ? "1" : "0") + "\n";
+    block += "temporary=" + escape(request.target.temporary) + "\n";
+    block += std::string("replaces=") + (request.target.replaces ? "1" : "0") + "\n";
     block += "start\n";
     return block;
 }
@@ -159,6 +165,7 @@ std::string taskBlock(const TaskRequest& request)
 bool TaskBlockReader::take(std::string_view line)
 {
     if (line == "start") {
+        request_.target.path = request_.output.FileName;
         complete_ = true;
         return true;
     }
@@ -192,6 +199,12 @@ bool TaskBlockReader::take(std::string_view line)
     } else if (key == "preview") {
         known = true;
         valid = decodeValue(value, request_.preview);
+    } else if (key == "temporary") {
+        known = true;
+        valid = decodeValue(value, request_.target.temporary);
+    } else if (key == "replaces") {
+        known = true;
+        valid = decodeValue(value, request_.target.replaces);
     }
     if (!known)
         error_ = "unknown task field: " + std::string(key);
@@ -235,8 +248,11 @@ std::string logLine(uint64_t threadId, int level, std::string_view message)
 
 std::string endLine(const TranscodeResult& result)
 {
-    const char* how = result.finished ? "finished" : result.failed ? "failed" : "stopped";
-    return std::string("end ") + how + " " + escape(result.error) + "\n";
+    if (result.finished)
+        return "end finished " + escape(result.outputPath) + "\n";
+    if (result.failed)
+        return "end failed " + escape(result.error) + "\n";
+    return "end stopped \n";
 }
 
 std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
@@ -269,14 +285,15 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
         auto f = splitFields(line.substr(4), 2);
         if (f.size() != 2)
             return std::nullopt;
-        if (f[0] == "finished")
+        if (f[0] == "finished") {
             message.result.finished = true;
-        else if (f[0] == "failed")
+            message.result.outputPath = unescape(f[1]);
+        } else if (f[0] == "failed") {
             message.result.failed = true;
-        else if (f[0] != "stopped")
+            message.result.error = unescape(f[1]);
+        } else if (f[0] != "stopped") {
             return std::nullopt;
-        message.result.error = unescape(f[1]);
-        message.text = message.result.error;
+        }
         message.kind = WorkerMessage::Kind::End;
         return message;
     }

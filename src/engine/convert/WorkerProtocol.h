@@ -7,6 +7,8 @@
 //     progressInterval=500
 //     logLevel=5                       log lines up to this level come back
 //     preview=0
+//     temporary=/videos/.qvx-x1Y2z3W4.part   the output claim (see OutputClaim):
+//     replaces=0                       out.FileName is the claimed name
 //     start
 // then, while the task runs, any of:
 //     preview 1 | preview 0            show or hide the preview window
@@ -16,7 +18,7 @@
 // Worker -> converter (the worker's standard output):
 //     progress FRAMES FPS QUALITY BITRATE SIZE DURATION TOTAL
 //     log THREAD LEVEL MESSAGE
-//     end finished|stopped|failed MESSAGE
+//     end finished OUTPUT_PATH | end stopped | end failed MESSAGE
 //
 // Texts are escaped so that each message is one line: "\\" for a
 // backslash, "\n" and "\r" for line breaks.
@@ -41,6 +43,7 @@ struct TaskRequest {
     TOutputOptions output;
     TranscodeSettings settings;
     bool preview = false;
+    OutputTarget target;  // target.path is output.FileName
 };
 
 // The task block, ending with the "start" line.
@@ -77,7 +80,7 @@ struct WorkerMessage {
     TranscodeProgress progress;
     uint64_t threadId = 0;
     int level = 0;
-    std::string text;         // log message, or the end's error text
+    std::string text;         // log message
     TranscodeResult result;   // for End
 };
 std::optional<WorkerMessage> parseWorkerMessage(std::string_view line);

@@ -197,6 +197,7 @@ void PlaybackSession::seek(int64_t timeUs, int flags)
         seekTargetUs_ = facts_.durationUs > 0 ? std::clamp<int64_t>(timeUs, 0, facts_.durationUs)
                                               : std::max<int64_t>(timeUs, 0);
         seekFlags_ = flags;
+        ++seekRequests_;
         seekPending_ = true;
     }
     controlChanged_.notify_all();
@@ -349,10 +350,12 @@ void PlaybackSession::performSeek()
 {
     int64_t target;
     int flags;
+    uint64_t served;
     {
         std::lock_guard lock(controlMutex_);
         target = seekTargetUs_;
         flags = seekFlags_;
+        served = seekRequests_;
     }
     int64_t timestamp = target + startTimeUs_;
     int result = avformat_seek_file(input_.get(), -1, INT64_MIN, timestamp, timestamp,
@@ -370,7 +373,7 @@ void PlaybackSession::performSeek()
     {
         std::lock_guard lock(controlMutex_);
         ++serial_;
-        seekPending_ = false;
+        seekPending_ = seekRequests_ != served;
     }
     controlChanged_.notify_all();
 }
@@ -496,14 +499,16 @@ void PlaybackSession::show(FrameItem& item)
     }
     VideoImage image = presentScaler_.toRgb(
         frame, fitInside({frame.width, frame.height}, facts_.sarNum, facts_.sarDen, screen));
+    // Kept before it reaches the screen: a snapshot of the frame on screen
+    // always finds it.
+    {
+        std::lock_guard lock(lastFrameMutex_);
+        lastFrame_ = std::move(item.frame);
+    }
     {
         std::lock_guard lock(presentMutex_);
         if (sink_ && !image.empty())
             sink_->present(std::move(image));
-    }
-    {
-        std::lock_guard lock(lastFrameMutex_);
-        lastFrame_ = std::move(item.frame);
     }
     ++framesPresented_;
 }

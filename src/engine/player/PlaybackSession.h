@@ -175,6 +175,9 @@ private:
     std::atomic<bool> seekPending_{false};
     int64_t seekTargetUs_ = 0;  // under controlMutex_
     int seekFlags_ = 0;
+    // Counts seek requests; a seek served while a newer one came in leaves
+    // that one pending. Under controlMutex_.
+    uint64_t seekRequests_ = 0;
 
     std::mutex presentMutex_;
     VideoSink* sink_ = nullptr;  // null once stopping

@@ -149,16 +149,23 @@ AVPixelFormat fitPixelFormat(const EncoderChoice& encoder, AVPixelFormat source)
     return best == AV_PIX_FMT_NONE ? list[0] : best;
 }
 
-int sizeAlignment(const EncoderChoice& encoder, AVPixelFormat format)
+SizeAlignment sizeAlignment(const EncoderChoice& encoder, AVPixelFormat format)
 {
-    int alignment = 1;
-    if (const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format))
-        alignment = 1 << std::max(descriptor->log2_chroma_w, descriptor->log2_chroma_h);
-    if (encoder.id == AV_CODEC_ID_RV10)
-        alignment = std::max(alignment, 16);
-    if (encoder.id == AV_CODEC_ID_RV20)
-        alignment = std::max(alignment, 4);
-    return alignment;
+    switch (encoder.id) {
+    case AV_CODEC_ID_H264:
+        if (named(encoder, "libx264")) {
+            const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+            return descriptor ? SizeAlignment{1 << descriptor->log2_chroma_w, 1 << descriptor->log2_chroma_h}
+                              : SizeAlignment{2, 2};
+        }
+        return {};
+    case AV_CODEC_ID_MPEG4: return named(encoder, "libxvid") ? SizeAlignment{2, 2} : SizeAlignment{};
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2: return {2, 1};
+    case AV_CODEC_ID_RV10: return {16, 16};
+    case AV_CODEC_ID_RV20: return {4, 4};
+    default: return {};
+    }
 }
 
 int alignDown(int value, int alignment)

@@ -28,9 +28,17 @@ AVSampleFormat fitSampleFormat(const EncoderChoice& encoder, AVSampleFormat sour
 
 AVPixelFormat fitPixelFormat(const EncoderChoice& encoder, AVPixelFormat source);
 
-// Width and height must be multiples of this for the encoder and format
-// (2 for 4:2:0, 16 for RealVideo 1, ...).
-int sizeAlignment(const EncoderChoice& encoder, AVPixelFormat format);
+// What width and height must be multiples of.
+struct SizeAlignment {
+    int width = 1;
+    int height = 1;
+};
+
+// Only where the encoder needs it, as the ffmpeg command line finds:
+// x264 in the chroma subsampling of its pixel format (2x2 for 4:2:0), Xvid
+// 2x2, WMV 7/8 an even width, RealVideo 1 16x16 and 2 4x4. Every other
+// encoder takes any size.
+SizeAlignment sizeAlignment(const EncoderChoice& encoder, AVPixelFormat format);
 
 // Rounds down to the alignment, never below it.
 int alignDown(int value, int alignment);

@@ -27,6 +27,15 @@ std::string layoutText(const AVChannelLayout& layout)
     return text;
 }
 
+// A scale expression: `size` rounded down to `alignment`, never below it.
+std::string alignedDown(const char* size, int alignment)
+{
+    if (alignment <= 1)
+        return size;
+    const std::string a = std::to_string(alignment);
+    return "max(" + a + ",trunc(" + size + "/" + a + ")*" + a + ")";
+}
+
 void check(int err, const std::string& what)
 {
     if (err < 0)
@@ -50,8 +59,8 @@ FrameFilter FrameFilter::video(const VideoInput& in, const VideoOutput& out)
     if (out.width > 0 && out.height > 0)
         chain << "scale=" << out.width << ":" << out.height;
     else
-        chain << "scale=w='max(" << out.alignment << ",trunc(iw/" << out.alignment << ")*" << out.alignment
-              << ")':h='max(" << out.alignment << ",trunc(ih/" << out.alignment << ")*" << out.alignment << ")'";
+        chain << "scale=w='" << alignedDown("iw", out.widthAlignment) << "':h='" << alignedDown("ih", out.heightAlignment)
+              << "'";
     chain << ":flags=bicubic";  // the ffmpeg command line's scaler
     chain << ",format=pix_fmts=" << av_get_pix_fmt_name(out.format);
     chain << ",fps=fps=" << ratio(out.frameRate);

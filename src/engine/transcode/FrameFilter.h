@@ -28,11 +28,12 @@ struct VideoInput {
 };
 
 // What the encoder gets. A size of zero keeps the filtered size rounded
-// down to `alignment`; a display aspect of zero keeps the source's.
+// down to the alignments; a display aspect of zero keeps the source's.
 struct VideoOutput {
     int width = 0;
     int height = 0;
-    int alignment = 1;
+    int widthAlignment = 1;
+    int heightAlignment = 1;
     AVPixelFormat format = AV_PIX_FMT_NONE;
     AVRational frameRate{25, 1};
     AVRational displayAspect{0, 1};

@@ -3,53 +3,12 @@
 #include "engine/transcode/TranscodeError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <random>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace engine::transcoding {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-// Creates a new, empty file beside `path` with a name no other file has;
-// returns its path. Throws naming `path` when the folder cannot take it.
-std::string createTemporaryBeside(const std::string& path)
-{
-    fs::path target(path);
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
-    const std::string name = target.filename().string();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string hidden(1, '.');
-        hidden.append(name).append(1, '.');
-        for (int i = 0; i < 6; ++i)
-            hidden += letters[pick(random)];
-        hidden.append(".part");
-        fs::path candidate = folder / hidden;
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate.string();
-        }
-        if (errno != EEXIST)
-            throw TranscodeError("Cannot create the output file " + quotedPath(path) + ": " + avErrorText(AVERROR(errno)));
-    }
-    throw TranscodeError("Cannot create the output file " + quotedPath(path) + ": no free temporary name");
-}
-
-}  // namespace
-
-OutputFile::OutputFile(std::string outputPath, const AVOutputFormat* format, TaskLog& log)
-    : path_(std::move(outputPath)), log_(log)
+OutputFile::OutputFile(OutputClaim& claim, const AVOutputFormat* format, TaskLog& log)
+    : claim_(claim), path_(claim.target().path), log_(log)
 {
     int err = avformat_alloc_output_context2(&context_, format, nullptr, path_.c_str());
     if (err < 0 || !context_)
@@ -60,8 +19,8 @@ OutputFile::OutputFile(std::string outputPath, const AVOutputFormat* format, Tas
 
 OutputFile::~OutputFile()
 {
-    if (!finished_)
-        closeAndRemove();
+    if (context_->pb)
+        avio_closep(&context_->pb);
     avformat_free_context(context_);
 }
 
@@ -75,10 +34,11 @@ AVStream* OutputFile::addStream()
 
 void OutputFile::open(const std::map<std::string, std::string>& options)
 {
-    temporaryPath_ = createTemporaryBeside(path_);
+    // "file:" keeps a colon in a folder name from reading as a protocol.
+    const std::string url = "file:" + claim_.target().temporary;
     av_freep(&context_->url);
-    context_->url = av_strdup(temporaryPath_.c_str());
-    int err = avio_open(&context_->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE);
+    context_->url = av_strdup(url.c_str());
+    int err = avio_open(&context_->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (err < 0)
         fail("Cannot create the output file", err);
     Dictionary dictionary;
@@ -90,7 +50,6 @@ void OutputFile::open(const std::map<std::string, std::string>& options)
         fail("Cannot write the header of", err);
     if (const char* unused = dictionary.firstUnused())
         log_.warning("The container " + std::string(context_->oformat->name) + " has no option '" + unused + "'");
-    opened_ = true;
 }
 
 void OutputFile::write(AVPacket* packet, int index, AVRational timeBase)
@@ -140,14 +99,14 @@ void OutputFile::finish()
     avio_flush(context_->pb);
     if (context_->pb->error < 0)
         fail("Cannot write", context_->pb->error);
+    int64_t size = avio_size(context_->pb);
     err = avio_closep(&context_->pb);
     if (err < 0)
         fail("Cannot write", err);
-    std::error_code error;
-    fs::rename(temporaryPath_, path_, error);
-    if (error)
-        throw TranscodeError("Cannot rename the finished output to " + quotedPath(path_) + ": " + error.message());
-    finished_ = true;
+    path_ = claim_.commit();
+    std::error_code unknown;
+    auto onDisk = std::filesystem::file_size(path_, unknown);
+    finalSize_ = unknown ? size : static_cast<int64_t>(onDisk);
 }
 
 int64_t OutputFile::bytesWritten() const
@@ -158,16 +117,6 @@ int64_t OutputFile::bytesWritten() const
 void OutputFile::fail(const std::string& what, int err)
 {
     throw TranscodeError(withFfmpegDetail(what + " " + quotedPath(path_) + ": " + avErrorText(err), log_));
-}
-
-void OutputFile::closeAndRemove()
-{
-    if (context_->pb)
-        avio_closep(&context_->pb);
-    if (!temporaryPath_.empty()) {
-        std::error_code ignored;
-        fs::remove(temporaryPath_, ignored);
-    }
 }
 
 }  // namespace engine::transcoding

@@ -1,11 +1,12 @@
 #pragma once
-// The muxer of a task, writing into a temporary file beside the output
-// path ("./.name.XXXXXX.part"). finish() writes the trailer and renames
-// the temporary file to the output path; an output file that is destroyed
-// unfinished removes its temporary file, so a stopped or failed task leaves
-// nothing under the output name and never touches a file that was there.
+// The muxer of a task, writing into the temporary file of the task's
+// output claim. finish() writes the trailer and has the claim move the file
+// into place; an output file that is destroyed unfinished only closes it:
+// the claim's owner removes it, so a stopped or failed task leaves nothing
+// under the output name and never touches a file that was there.
 
 #include "engine/FfmpegPtr.h"
+#include "engine/transcode/OutputClaim.h"
 #include "engine/transcode/TaskLog.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace engine::transcoding {
 
 class OutputFile {
 public:
-    OutputFile(std::string outputPath, const AVOutputFormat* format, TaskLog& log);
+    OutputFile(OutputClaim& claim, const AVOutputFormat* format, TaskLog& log);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -29,7 +30,7 @@ public:
     // A new stream; its parameters are filled in by the caller.
     AVStream* addStream();
 
-    // Creates the temporary file and writes the header, with the muxer's
+    // Opens the temporary file and writes the header, with the muxer's
     // options (packet size, mux rate, ...).
     void open(const std::map<std::string, std::string>& options);
 
@@ -37,24 +38,25 @@ public:
     // `timeBase`. The packet is consumed.
     void write(AVPacket* packet, int index, AVRational timeBase);
 
-    // Trailer, close, rename into place.
+    // Trailer, close, move into place; the path the output got (see
+    // OutputClaim::commit) and its size.
     void finish();
+    const std::string& finalPath() const { return path_; }
+    int64_t finalSize() const { return finalSize_; }
 
     int64_t bytesWritten() const;
 
 private:
     void fail(const std::string& what, int err);
     void keepDtsIncreasing(AVPacket* packet, int index);
-    void closeAndRemove();
 
+    OutputClaim& claim_;
     std::string path_;
-    std::string temporaryPath_;
     TaskLog& log_;
     AVFormatContext* context_ = nullptr;
     std::vector<int64_t> lastDts_;  // per stream, in its time base
     bool warnedDts_ = false;
-    bool opened_ = false;
-    bool finished_ = false;
+    int64_t finalSize_ = 0;
 };
 
 }  // namespace engine::transcoding

@@ -96,11 +96,20 @@ VideoPlan planVideo(const TOutputOptions& options, const std::optional<DiscStand
                  std::to_string(fitted.den) + " frames per second, nearest to the rate asked for");
 
     filter.format = fitPixelFormat(encoder.encoder, sourceFormat);
-    filter.alignment = sizeAlignment(encoder.encoder, filter.format);
+    const SizeAlignment alignment = sizeAlignment(encoder.encoder, filter.format);
+    filter.widthAlignment = alignment.width;
+    filter.heightAlignment = alignment.height;
+    const FrameSize wanted = size.width > 0 ? size : FrameSize{source.context()->width, source.context()->height};
+    const FrameSize aligned{alignDown(wanted.width, alignment.width), alignDown(wanted.height, alignment.height)};
     if (size.width > 0) {
-        filter.width = alignDown(size.width, filter.alignment);
-        filter.height = alignDown(size.height, filter.alignment);
+        filter.width = aligned.width;
+        filter.height = aligned.height;
     }
+    if (aligned.width != wanted.width || aligned.height != wanted.height)
+        log.info("The encoder " + encoder.encoder.name + " takes sizes in multiples of " +
+                 std::to_string(alignment.width) + "x" + std::to_string(alignment.height) + "; " +
+                 std::to_string(wanted.width) + "x" + std::to_string(wanted.height) + " becomes " +
+                 std::to_string(aligned.width) + "x" + std::to_string(aligned.height));
     filter.frameRate = fitted;
     filter.displayAspect = parseAspectRatio(options.FrameAspectRatio);
 

@@ -18,22 +18,25 @@ thread_local TaskLog* threadLog = nullptr;
 thread_local std::string pendingLine;
 thread_local int printPrefix = 1;
 
-TaskLog* logFor(int level)
+TaskLog* currentLog()
 {
     std::lock_guard lock(registryMutex);
-    TaskLog* log = threadLog ? threadLog : (liveLogs.empty() ? nullptr : liveLogs.back());
-    return log && level <= log->maxFfmpegLevel() ? log : nullptr;
+    return threadLog ? threadLog : (liveLogs.empty() ? nullptr : liveLogs.back());
 }
 
 void ffmpegCallback(void* object, int level, const char* format, va_list args)
 {
     if (level > AV_LOG_DEBUG)
         return;
-    TaskLog* log = logFor(level);
+    TaskLog* log = currentLog();
     if (!log) {
         av_log_default_callback(object, level, format, args);
         return;
     }
+    // A line the task's log does not keep goes nowhere: on standard error
+    // it would end up in the message of a worker that dies.
+    if (level > log->maxFfmpegLevel())
+        return;
     char buffer[1024];
     av_log_format_line2(object, level, format, args, buffer, sizeof buffer, &printPrefix);
     pendingLine += buffer;

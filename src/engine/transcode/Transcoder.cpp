@@ -68,19 +68,18 @@ AudioInput audioInputOf(const Decoder& decoder)
 
 class Task {
 public:
-    Task(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
+    Task(const TInputOptions& input, const TOutputOptions& output, OutputClaim& claim, TranscodeObserver& observer,
          const TranscodeSettings& settings, TaskLog& log)
-        : input_(input), output_(output), observer_(observer), settings_(settings), log_(log)
+        : input_(input), output_(output), claim_(claim), observer_(observer), settings_(settings), log_(log)
     {
     }
 
     // True when the whole source was converted; false when stopped.
     bool run()
     {
-        refuseOwnSource(input_.FileName, output_.FileName);
         InputFile source(input_, !output_.DisableVideo, log_);
         OutputPlan plan = planOutput(output_, source, log_);
-        OutputFile output(output_.FileName, plan.container, log_);
+        OutputFile output(claim_, plan.container, log_);
 
         std::vector<std::unique_ptr<StreamPipeline>> pipelines(source.context()->nb_streams);
         if (plan.video)
@@ -178,7 +177,7 @@ private:
         progress.frameNumber = muxed_.videoFrames;
         progress.fps = seconds > 0 ? muxed_.videoFrames / seconds : 0;
         progress.quality = muxed_.quality;
-        progress.currentSize = last ? int64_t(fs::file_size(output_.FileName)) : output.bytesWritten();
+        progress.currentSize = last ? output.finalSize() : output.bytesWritten();
         progress.totalDuration = source.durationUs();
         // The encoders' last packets may reach a little past the source's end.
         progress.currentDuration = progress.totalDuration > 0 ? std::min(muxed_.endUs, progress.totalDuration)
@@ -190,6 +189,7 @@ private:
 
     const TInputOptions& input_;
     const TOutputOptions& output_;
+    OutputClaim& claim_;
     TranscodeObserver& observer_;
     const TranscodeSettings& settings_;
     TaskLog& log_;
@@ -198,18 +198,30 @@ private:
     Clock::time_point lastReport_ = Clock::now();
 };
 
-}  // namespace
-
-TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
-                          const TranscodeSettings& settings)
+// One task from claiming its output to the end; `claimOutput` makes or
+// adopts the claim.
+template <class ClaimOutput>
+TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
+                        const TranscodeSettings& settings, ClaimOutput claimOutput)
 {
     TaskLog log(observer, settings.logLevel);
     TranscodeResult result;
     try {
-        result.finished = Task(input, output, observer, settings, log).run();
-        if (!result.finished)
+        refuseOwnSource(input.FileName, output.FileName);
+        OutputClaim claim = claimOutput();
+        result.finished = Task(input, output, claim, observer, settings, log).run();
+        if (result.finished) {
+            result.outputPath = claim.target().path;
+            if (result.outputPath != output.FileName)
+                log.warning("The output name " + quotedPath(output.FileName) + " was taken by another file; " +
+                            quotedPath(input.FileName) + " was converted to " + quotedPath(result.outputPath));
+        } else {
             log.info("Stopped: " + quotedPath(output.FileName) + " was not written");
+        }
     } catch (const TranscodeError& error) {
+        result.failed = true;
+        result.error = error.what();
+    } catch (const ClaimError& error) {
         result.failed = true;
         result.error = error.what();
     } catch (const std::bad_alloc&) {
@@ -223,6 +235,22 @@ TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& outp
         log.add(3, result.error);
     log.deliver();
     return result;
+}
+
+}  // namespace
+
+TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
+                          const TranscodeSettings& settings)
+{
+    return runTask(input, output, observer, settings, [&] {
+        return OutputClaim::make(output.FileName, settings.overwrite, {input.FileName});
+    });
+}
+
+TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, const OutputTarget& claimed,
+                          TranscodeObserver& observer, const TranscodeSettings& settings)
+{
+    return runTask(input, output, observer, settings, [&] { return OutputClaim::adopt(claimed); });
 }
 
 }  // namespace engine

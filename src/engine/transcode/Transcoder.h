@@ -2,17 +2,21 @@
 // One conversion task, start to end, in the calling thread: open the source,
 // decode, filter, encode and mux into the output the options describe.
 //
-// The output is written to a temporary file beside the output path and
-// renamed to the output path only when the whole source was converted, so a
-// stopped or failed task leaves no file under the output name and never
-// touches a file that was there before. A task whose output is its own
-// source is refused.
+// The output name is claimed first (see OutputClaim): a file that is there
+// is replaced only when overwrite is allowed, and never the source; a name
+// that is taken, also by another task running at the same time, gives way
+// to the first free numbered name. The output is written to a temporary
+// file in the same folder and moved onto its name only when the whole
+// source was converted, so a stopped or failed task leaves no file under
+// the output name and never touches a file that was there before. A task
+// whose output is its own source is refused.
 //
 // The caller learns what happens through a TranscodeObserver, called on the
 // transcoding thread. The worker process of the converter runs this and
 // forwards what the observer hears to the converter over its pipe.
 
 #include "engine/TaskRecords.h"
+#include "engine/transcode/OutputClaim.h"
 
 #include <cstdint>
 #include <string>
@@ -47,18 +51,26 @@ public:
 };
 
 struct TranscodeResult {
-    bool finished = false;  // the whole source was converted and the output renamed into place
+    bool finished = false;  // the whole source was converted and the output moved into place
     bool failed = false;    // ended with an error; `error` says what, naming the file
     std::string error;
+    std::string outputPath;  // where a finished output is: its name, or the numbered one that was free
 };
 
 struct TranscodeSettings {
     int progressIntervalMs = 500;
     // Log lines up to this level (see TranscodeObserver::log) reach the observer.
     int logLevel = 5;
+    // An older file at the output name may be replaced.
+    bool overwrite = false;
 };
 
+// Claims output.FileName itself.
 TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output,
+                          TranscodeObserver& observer, const TranscodeSettings& settings = {});
+// Writes into a claim made by the caller (the converter, for its worker);
+// output.FileName is the claimed name.
+TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, const OutputTarget& claimed,
                           TranscodeObserver& observer, const TranscodeSettings& settings = {});
 
 }  // namespace engine

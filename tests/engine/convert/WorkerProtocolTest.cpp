@@ -60,6 +60,8 @@ TEST(WorkerProtocol, TaskBlockCarriesEveryFieldUnchanged)
     sent.settings.progressIntervalMs = 250;
     sent.settings.logLevel = 7;
     sent.preview = true;
+    sent.target.temporary = "/out/.qvx-aB3dE6gH.part";
+    sent.target.replaces = true;
 
     const protocol::TaskRequest got = readBlock(protocol::taskBlock(sent)).request();
     EXPECT_EQ(got.input.FileName, sent.input.FileName);
@@ -94,12 +96,16 @@ TEST(WorkerProtocol, TaskBlockCarriesEveryFieldUnchanged)
     EXPECT_EQ(got.settings.progressIntervalMs, 250);
     EXPECT_EQ(got.settings.logLevel, 7);
     EXPECT_TRUE(got.preview);
+    EXPECT_EQ(got.target.path, o.FileName);
+    EXPECT_EQ(got.target.temporary, "/out/.qvx-aB3dE6gH.part");
+    EXPECT_TRUE(got.target.replaces);
 }
 
 TEST(WorkerProtocol, TaskReaderRefusesWhatIsNotATaskLine)
 {
     const char* bad[] = {"in.NoSuchField=1", "out.VideoBitrate=fast", "out.DisableVideo=True",
-                         "out.TargetType=9", "progressInterval=", "logLevel=8", "hello", "in.FileNameX=a"};
+                         "out.TargetType=9", "out.TargetType=4", "out.NormType=3",
+                         "out.NormDefault=-1", "replaces=yes", "progressInterval=", "logLevel=8", "hello", "in.FileNameX=a"};
     for (const char* line : bad) {
         protocol::TaskBlockReader reader;
         EXPECT_FALSE(reader.take(line)) << line;
@@ -132,7 +138,9 @@ TEST(WorkerProtocol, WorkerMessagesRoundTrip)
 
     struct EndCase {
         engine::TranscodeResult result;
-    } ends[] = {{{true, false, ""}}, {{false, false, ""}}, {{false, true, "Cannot open 'a.avi': Permission denied"}}};
+    } ends[] = {{{true, false, "", "/out/clip_1.avi"}},
+                {{false, false, "", ""}},
+                {{false, true, "Cannot open 'a.avi': Permission denied", ""}}};
     for (const EndCase& c : ends) {
         std::string text = protocol::endLine(c.result);
         auto end = protocol::parseWorkerMessage(text.substr(0, text.size() - 1));
@@ -141,6 +149,7 @@ TEST(WorkerProtocol, WorkerMessagesRoundTrip)
         EXPECT_EQ(end->result.finished, c.result.finished) << text;
         EXPECT_EQ(end->result.failed, c.result.failed) << text;
         EXPECT_EQ(end->result.error, c.result.error) << text;
+        EXPECT_EQ(end->result.outputPath, c.result.outputPath) << text;
     }
 }
 

@@ -5,7 +5,9 @@
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using engine::Player;
 using engine::PlayerState;
@@ -150,6 +152,36 @@ TEST_F(PlayerTest, SeekLandsOnTheTargetFrameAndDropsWhatWasDecodedBefore)
     ASSERT_FALSE(events.positions.empty());
     EXPECT_NEAR(events.positions.front(), 500000, 80000);
     EXPECT_TRUE(std::is_sorted(events.positions.begin(), events.positions.end()));
+}
+
+// Matroska written to a pipe has no cues: a seek reads its way to the
+// target, so a second seek easily comes in while the first is under way.
+std::string clipWithoutCues()
+{
+    std::string path = testsupport::mediaDir() + "/player-no-cues.mkv";
+    if (!std::filesystem::exists(path)) {
+        std::string part = path + ".part" + std::to_string(::getpid());
+        testsupport::runCommand("ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x240:rate=25:duration=10 "
+                                "-c:v mpeg4 -g 250 -f matroska - > " + testsupport::shellQuote(part));
+        std::filesystem::rename(part, path);
+    }
+    return path;
+}
+
+TEST_F(PlayerTest, OfTwoQuickSeeksTheLaterOneIsCarriedOut)
+{
+    ASSERT_TRUE(player.Open(clipWithoutCues(), &sink, true)) << player.LastErrMsg();
+    ASSERT_TRUE(pumpUntil(dispatcher, [&] { return !events.positions.empty(); }));
+    for (int pair = 0; pair < 50; ++pair) {
+        const int64_t first = 2'000'000 + pair * 40'000;
+        const int64_t second = 8'000'000 - pair * 40'000;
+        events.positions.clear();
+        player.Seek(first, 0, false);
+        player.Seek(second, 0, true);
+        ASSERT_TRUE(pumpUntil(dispatcher, [&] { return !events.positions.empty(); }));
+        dispatcher.pump();
+        EXPECT_NEAR(events.positions.back(), second, 80000) << "pair " << pair;
+    }
 }
 
 TEST_F(PlayerTest, MuteLastsAcrossFiles)

@@ -240,6 +240,41 @@ TEST(TranscodeWholeSource, CarriesOnAcrossJoinedPiecesOfAnotherSize)
     EXPECT_GE(countedVideoFrames(output.FileName), 48);
 }
 
+// "Keep the original resolution" keeps an odd size wherever the encoder
+// takes it, as the ffmpeg command line does, and says so where it cannot.
+TEST(TranscodeSourceSize, StaysOddUnlessTheEncoderNeedsAlignment)
+{
+    std::string odd = testsupport::makeClip(
+        {.name = "transcode-721x405.mkv", .seconds = 1, .extraArgs = "-vf scale=721:405 -c:v ffv1 -pix_fmt yuv420p"});
+    struct Case {
+        const char* videoCodec;
+        const char* outputName;
+        int width;
+        int height;
+    } cases[] = {
+        {"mpeg4", "a.avi", 721, 405},      {"mpeg1video", "a.mpg", 721, 405}, {"flv", "a.flv", 721, 405},
+        {"wmv2", "a.wmv", 720, 405},       {"libxvid", "a.avi", 720, 404},    {"libx264", "a.mp4", 720, 404},
+        {"rv20", "a.rm", 720, 404},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        engine::TInputOptions input;
+        input.FileName = odd;
+        TOutputOptions output;
+        output.FileName = dir.file(c.outputName);
+        output.VideoCodec = c.videoCodec;
+        testsupport::RecordingObserver observer;
+        engine::TranscodeResult result = engine::transcode(input, output, observer);
+        ASSERT_TRUE(result.finished) << c.videoCodec << ": " << result.error;
+        auto probed = ffprobe(output.FileName);
+        ASSERT_TRUE(probed && probed->firstOf("video")) << c.videoCodec;
+        EXPECT_EQ(probed->firstOf("video")->width, c.width) << c.videoCodec;
+        EXPECT_EQ(probed->firstOf("video")->height, c.height) << c.videoCodec;
+        bool aligned = c.width != 721 || c.height != 405;
+        EXPECT_EQ(observer.logged("721x405 becomes"), aligned) << c.videoCodec;
+    }
+}
+
 // MP3 in AVI counts time in whole MP3 frames; re-cut into the AAC
 // encoder's smaller frames, the audio must still get distinct times.
 TEST(TranscodeAudioClock, MpegAudioFramesRecutForAacKeepTheirOrder)

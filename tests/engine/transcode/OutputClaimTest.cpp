@@ -1,0 +1,99 @@
+// Claiming output names in one folder, with the files already there and the
+// claims of other running tasks.
+
+#include "engine/transcode/OutputClaim.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::OutputClaim;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(OutputClaim, TakesTheWantedNameOnlyWhenItMay)
+{
+    struct Case {
+        const char* name;
+        bool older;           // a file is at clip.avi
+        bool overwrite;
+        bool olderIsSource;   // that file is a source of the batch
+        bool otherTaskHasIt;  // another running task claimed clip.avi
+        const char* claimed;
+    } cases[] = {
+        {"Free", false, false, false, false, "clip.avi"},
+        {"TakenWithoutOverwrite", true, false, false, false, "clip_1.avi"},
+        {"OlderFileWithOverwrite", true, true, false, false, "clip.avi"},
+        {"SourceWithOverwrite", true, true, true, false, "clip_1.avi"},
+        {"ClaimedByARunningTask", false, false, false, true, "clip_1.avi"},
+        {"ClaimedByARunningTaskWithOverwrite", false, true, false, true, "clip_1.avi"},
+        {"OlderFileLockedByARunningTaskWithOverwrite", true, true, false, true, "clip_1.avi"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string wanted = dir.file("clip.avi");
+        if (c.older)
+            std::ofstream(wanted) << "older";
+        std::optional<OutputClaim> other;
+        if (c.otherTaskHasIt)
+            other = OutputClaim::make(wanted, c.older, {});
+        std::vector<std::string> keep;
+        if (c.olderIsSource)
+            keep.push_back(wanted);
+
+        OutputClaim claim = OutputClaim::make(wanted, c.overwrite, keep);
+        EXPECT_EQ(claim.target().path, dir.file(c.claimed)) << c.name;
+        EXPECT_EQ(claim.target().replaces, c.older && std::string(c.claimed) == "clip.avi") << c.name;
+        EXPECT_EQ(fs::path(claim.target().temporary).parent_path(), dir.path()) << c.name;
+
+        std::ofstream(claim.target().temporary) << "converted";
+        EXPECT_EQ(claim.commit(), dir.file(c.claimed)) << c.name;
+        EXPECT_EQ(readAll(dir.file(c.claimed)), "converted") << c.name;
+        if (c.older && std::string(c.claimed) != "clip.avi") {
+            EXPECT_EQ(readAll(wanted), "older") << c.name;
+        }
+    }
+}
+
+TEST(OutputClaim, ReleaseRemovesOnlyWhatIsStillItsOwn)
+{
+    testsupport::TempDir dir;
+    const std::string wanted = dir.file("clip.avi");
+    OutputClaim claim = OutputClaim::make(wanted, false, {});
+    // The worker's side of the same claim, in another process as a rule.
+    OutputClaim worker = OutputClaim::adopt(claim.target());
+    worker.release();
+    EXPECT_FALSE(fs::exists(wanted));
+    EXPECT_FALSE(fs::exists(claim.target().temporary));
+
+    // Another program takes the freed name; the converter's late release
+    // leaves its file alone.
+    std::ofstream(wanted) << "another program's";
+    claim.release();
+    EXPECT_EQ(readAll(wanted), "another program's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(OutputClaim, RefusalsNameTheFileAndTheReason)
+{
+    testsupport::TempDir dir;
+    try {
+        OutputClaim::make(dir.file("missing/clip.avi"), false, {});
+        ADD_FAILURE() << "claimed in a missing folder";
+    } catch (const engine::ClaimError& error) {
+        EXPECT_NE(std::string(error.what()).find(dir.file("missing/clip.avi")), std::string::npos) << error.what();
+        EXPECT_EQ(error.systemError(), ENOENT);
+    }
+}
+
+}  // namespace
