@@ -198,6 +198,9 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
     engine::TOutputOptions unknownCodec = options;
     unknownCodec.VideoCodec = "no-such-encoder";
     int badOptions = addJob(clip, "bad.avi", unknownCodec);
+    const std::string notes = dir.file("notes.avi");
+    std::ofstream(notes) << "a shopping list, not a film\n";
+    int notMedia = addJob(notes, "notes-out.avi", options);
     int fine = addRun("fine.avi");
     ASSERT_TRUE(converter.Start(2));
     pumpUntilBatchEnd();
@@ -209,6 +212,7 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
         {refused, "does not exist"},
         {never, "no output file was set"},
         {badOptions, "no-such-encoder"},
+        {notMedia, "'" + notes + "': Invalid data"},
     };
     for (const Expect& e : failures) {
         ASSERT_NE(endOf(e.task), nullptr) << e.task;

@@ -9,7 +9,7 @@ extern "C" {
 
 #include <chrono>
 
-namespace cli {
+namespace worker {
 
 struct PreviewWindow::Sdl {
     struct WindowCloser {
@@ -130,4 +130,4 @@ bool PreviewWindow::show(const AVFrame& frame)
     return true;
 }
 
-}  // namespace cli
+}  // namespace worker
