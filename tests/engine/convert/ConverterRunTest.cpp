@@ -5,6 +5,7 @@
 
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
 
 #include <algorithm>
 #include <csignal>
@@ -15,13 +16,7 @@ namespace {
 using convertertest::Event;
 namespace fs = std::filesystem;
 
-char processState(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
-}
+using testsupport::processState;
 
 std::string readFile(const std::string& path)
 {
