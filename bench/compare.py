@@ -136,7 +136,11 @@ def ffmpeg_command(fields, source, output):
         if fields.get("Video_FrameSize"):
             command += ["-s", fields["Video_FrameSize"].replace("*", "x")]
         if fields.get("Video_FrameRate"):
-            command += ["-r", fields["Video_FrameRate"]]
+            # Our outputs have the profile's rate as a constant rate. Left to
+            # itself, ffmpeg keeps the source's frames on the new time base
+            # where the container allows (25 fps -> "29.97": 50 frames in
+            # 2 s instead of 60) and would encode a sixth fewer frames.
+            command += ["-r", fields["Video_FrameRate"], "-fps_mode", "cfr"]
         if int(fields.get("Video_VideoBitrate", "-1")) > 0:
             command += ["-b:v", fields["Video_VideoBitrate"]]
         if fields.get("Video_FrameAspectRatio"):
@@ -227,16 +231,21 @@ def compare_all_profiles(sides, source, runs):
                 total[2] += cpu
         our_passes.append(tuple(ours_total))
         their_passes.append(tuple(theirs_total))
-    memory_ratios = {row: statistics.median(s[1] for s in ours) / statistics.median(s[1] for s in theirs)
-                     for row, (ours, theirs) in per_profile.items()}
-    time_ratios = {row: statistics.median(s[0] for s in ours) / statistics.median(s[0] for s in theirs)
-                   for row, (ours, theirs) in per_profile.items()}
-    worst_memory = max(memory_ratios, key=memory_ratios.get)
-    slowest = sorted(time_ratios, key=time_ratios.get, reverse=True)[:5]
-    print("  slowest profiles (time ratio): " + ", ".join(f"{r} {time_ratios[r]:.2f}" for r in slowest))
-    print(f"  largest memory ratio of one task: profile {worst_memory} {memory_ratios[worst_memory]:.3f}")
+    def ratio(row, field):
+        ours, theirs = per_profile[row]
+        return statistics.median(s[field] for s in ours) / statistics.median(s[field] for s in theirs)
+    with open(os.path.join(sides.ours_dir, "..", "all-profiles.tsv"), "w") as table:
+        table.write("row\tours s\tffmpeg s\ttime ratio\tCPU ratio\tmemory ratio\n")
+        for row, (ours, theirs) in per_profile.items():
+            table.write(f"{row}\t{statistics.median(s[0] for s in ours):.3f}\t{statistics.median(s[0] for s in theirs):.3f}"
+                        f"\t{ratio(row, 0):.3f}\t{ratio(row, 2):.3f}\t{ratio(row, 1):.3f}\n")
+    for field, name in ((0, "time"), (2, "CPU")):
+        worst = sorted(rows, key=lambda r: ratio(r, field), reverse=True)[:6]
+        print(f"  highest {name} ratios: " + ", ".join(f"{r} {ratio(r, field):.2f}" for r in worst))
+    worst_memory = max(rows, key=lambda r: ratio(r, 1))
+    print(f"  largest memory ratio of one task: profile {worst_memory} {ratio(worst_memory, 1):.3f}")
     row = summary(f"all {len(rows)} profiles, one by one", our_passes, their_passes)
-    row["mem_ratio"] = memory_ratios[worst_memory]
+    row["mem_ratio"] = ratio(worst_memory, 1)
     return row
 
 

@@ -58,11 +58,6 @@ std::string lastLines(const std::string& text, size_t count)
     return tail;
 }
 
-bool isLackOfResources(int systemError)
-{
-    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN || systemError == ENOMEM;
-}
-
 }  // namespace
 
 Converter::Converter(Dispatcher& dispatcher) : dispatcher_(dispatcher) {}

@@ -196,6 +196,11 @@ int workersThatFit()
     return static_cast<int>(std::max(1L, free / perWorker));
 }
 
+bool isLackOfResources(int systemError)
+{
+    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN || systemError == ENOMEM;
+}
+
 std::string describeWaitStatus(int status)
 {
     if (WIFEXITED(status))

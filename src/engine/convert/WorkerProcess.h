@@ -70,6 +70,10 @@ private:
 // would break more than a worker's start). At least 1.
 int workersThatFit();
 
+// Whether a worker that could not start for this errno value may start
+// later: out of descriptors, processes or memory.
+bool isLackOfResources(int systemError);
+
 // "exited with status 3", "was killed by signal 9 (Killed)".
 std::string describeWaitStatus(int status);
 

@@ -202,6 +202,10 @@ pid_t WorkerServer::makeWorker(int input, int output, int errors, TThreadPriorit
         return answer->pid;
     if (answer && answer->kind == serverchannel::Message::Kind::Error) {
         systemError = answer->systemError != 0 ? answer->systemError : EIO;
+        // Short of resources, it may make the worker later; for any other
+        // reason it cannot make workers here at all.
+        if (!isLackOfResources(systemError))
+            endLocked();
         return -1;
     }
     // Silent, ended or talking nonsense: it serves no more.

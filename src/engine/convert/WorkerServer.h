@@ -42,8 +42,9 @@ public:
 
     // Makes a worker whose standard input, output and error are `input`,
     // `output` and `errors`, at `priority`: a child process of this
-    // process. Its process id, or -1 with the errno value in `systemError`
-    // (EAGAIN, ENOMEM, EMFILE: try again later). Any thread may call it.
+    // process. Its process id, or -1 with the errno value in `systemError`:
+    // short of resources (isLackOfResources), try again later; for any
+    // other reason the server has gone. Any thread may call it.
     pid_t makeWorker(int input, int output, int errors, TThreadPriority priority, int& systemError);
 
     // True once the server has ended or stopped answering; it makes no more
