@@ -10,9 +10,9 @@
 // standard ones and a request's, so a copy inherits nothing of another
 // task's.
 
-#include "LibraryCheck.h"
 #include "WorkerCommands.h"
 
+#include "engine/MediaLibraries.h"
 #include "engine/convert/ServerChannel.h"
 #include "engine/convert/WorkerPriority.h"
 
@@ -79,7 +79,7 @@ int serverCommand(const Arguments& args)
     }
     // A converter that went away is noticed as the end of the channel.
     std::signal(SIGPIPE, SIG_IGN);
-    if (std::string mismatch = mediaLibraryMismatch(); !mismatch.empty()) {
+    if (std::string mismatch = engine::mediaLibraryMismatch(); !mismatch.empty()) {
         answer(channel::errorReply(0, mismatch));
         return ExitFailed;
     }

@@ -1,4 +1,4 @@
-#include "LibraryCheck.h"
+#include "engine/MediaLibraries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace worker {
+namespace engine {
 
 std::string mediaLibraryMismatch()
 {
@@ -33,4 +33,4 @@ std::string mediaLibraryMismatch()
     return {};
 }
 
-}  // namespace worker
+}  // namespace engine

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace worker {
+namespace engine {
 
 // Empty when they are; otherwise which one differs
 // ("libavcodec 60 is installed, but this program needs version 59").
 std::string mediaLibraryMismatch();
 
-}  // namespace worker
+}  // namespace engine
