@@ -2,6 +2,7 @@
 // Options dialog, running until the main window closes. Files and folders
 // named on the command line ("Open with") join the job list at start-up.
 
+#include "app/ApplicationIcon.h"
 #include "app/MainWindow.h"
 #include "app/ProductInfo.h"
 #include "app/QtTranslations.h"
@@ -13,6 +14,10 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::kApplicationTitle);
+    // The desktop entry quorvinxvid.desktop: its name and icon stand for
+    // the program's windows in the desktop's task bar and switcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvinxvid"));
+    QApplication::setWindowIcon(app::applicationIcon());
     application.setProperty("helpFile", app::kHelpFileName);
     app::installQtChineseTranslations(application);
 
