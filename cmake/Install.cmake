@@ -49,10 +49,11 @@ set(CPACK_PACKAGE_VENDOR "QuorvinXvid")
 set(CPACK_PACKAGE_CONTACT "QuorvinXvid developers <developers@quorvinxvid.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "video and audio converter with a Chinese user interface")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "QuorvinXvid converts video and audio files in batches, with 114 output profiles in 11 "
-  "categories (AVI, MKV, HD, iPad, iPhone, iPod, PC, MPG, WMV, Flash and audio), several "
-  "files at once, with pause, resume and stop, a preview pane with snapshots and an action "
-  "after the batch. Its command-line converter, quorvinxvid-convert, has the same profiles.")
+  "QuorvinXvid converts video and audio files in batches, with 114 output\n"
+  "profiles in 11 categories (AVI, MKV, HD, iPad, iPhone, iPod, PC, MPG, WMV,\n"
+  "Flash and audio), several files at once, with pause, resume and stop, a\n"
+  "preview pane with snapshots and an action after the batch. Its command-line\n"
+  "converter, quorvinxvid-convert, has the same profiles.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvinxvid.example/")

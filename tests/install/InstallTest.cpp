@@ -247,6 +247,16 @@ private:
     pid_t pid_ = -1;
 };
 
+// Start-up ends with the Options dialog writing back the defaults of its
+// five options, which a fresh settings file lacks.
+bool startedUp(const std::string& optionFile)
+{
+    for (const char* key : {"Thread_Count=", "After_Done=", "Show_Preview=", "Thread_Priority=", "Overwrite_File="})
+        if (optionFile.find(key) == std::string::npos)
+            return false;
+    return true;
+}
+
 TEST_F(Installed, TheProgramKeepsItsSettingsBesideItOnlyWhereItsUserCanWrite)
 {
     const bool root = ::geteuid() == 0;
@@ -274,14 +284,11 @@ TEST_F(Installed, TheProgramKeepsItsSettingsBesideItOnlyWhereItsUserCanWrite)
         {
             RunningProgram program(bin / "quorvinxvid", place.path() / "home", place.path() / "log",
                                    root && !c.writableFolder);
-            // Start-up ends with the Options dialog reading its options:
-            // the last key it writes back is Overwrite_File.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-            while (readFile(expected).find("Overwrite_File=1") == std::string::npos && program.running()
-                   && std::chrono::steady_clock::now() < deadline)
+            while (!startedUp(readFile(expected)) && program.running() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            EXPECT_NE(readFile(expected).find("Overwrite_File=1"), std::string::npos)
-                << "waited two minutes for the start-up to write " << expected << "\n"
+            EXPECT_TRUE(startedUp(readFile(expected)))
+                << "waited two minutes for the start-up to write its options into " << expected << "\n"
                 << readFile(place.path() / "log");
         }
         EXPECT_FALSE(fs::exists(other)) << other;
