@@ -10,8 +10,14 @@
 
 #include <QApplication>
 
+#include <SDL.h>
+
 int main(int argc, char* argv[])
 {
+    // SDL, which plays the preview's sound and the notification, would
+    // otherwise take SIGINT and SIGTERM for quit events that this program
+    // never reads, and a desktop logging out could not end it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::kApplicationTitle);
     // The desktop entry quorvinxvid.desktop: its name and icon stand for
