@@ -1,6 +1,6 @@
 # Test helpers shared by every tests/ folder.
 #
-#   qvx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS qvx_engine ...)
+#   qvx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS qvx_engine ... [PROPERTIES ctest properties])
 #   qvx_add_qtest(NAME SOURCES a.cpp LIBS qvx_app ...)
 #
 # Both run without a display or a sound card: Qt uses its offscreen
@@ -19,7 +19,7 @@ set(QVX_TEST_ENVIRONMENT
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 
 function(qvx_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qvx_test_support GTest::gtest_main GTest::gmock)
   # The test environment goes through `env` as the tests' launcher: the
@@ -27,7 +27,8 @@ function(qvx_add_gtest name)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "env;${QVX_TEST_ENVIRONMENT}")
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 function(qvx_add_qtest name)

@@ -6,6 +6,8 @@ QVX_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libsdl2-dev libopencore-amrnb-dev libsimpleini-dev
+  # cpack -G DEB: dpkg-shlibdeps names the packages of the libraries
+  dpkg-dev file
 )
 QVX_RUN_PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n
@@ -14,6 +16,8 @@ QVX_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev
   ffmpeg
   locales
+  # the desktop entry's checks: its validator and the MIME types of files
+  desktop-file-utils shared-mime-info
 )
 
 qvx_install_missing() {

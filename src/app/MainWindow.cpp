@@ -174,12 +174,6 @@ void MainWindow::bindCommands()
     commands_.onPauseResumeShown([this](bool pauseShown) { toolBar_->showPause(pauseShown); });
 }
 
-template <typename Sender, typename Signal>
-void MainWindow::on(Sender* sender, Signal signal, void (MainWindow::*handler)())
-{
-    connect(sender, signal, this, [this, handler] { errors_.run([this, handler] { (this->*handler)(); }); });
-}
-
 void MainWindow::connectHandlers()
 {
     on(profileSelectors_, &ProfileSelectors::categoryChanged, &MainWindow::bsSkinOfficeComboBox2Change);

@@ -234,8 +234,12 @@ private:
     void rename(bool tellWhenNoRow);
     void stopPreview();
     // Connects `signal` of `sender` to `handler`, run through the error display.
+    // Defined here: the window's handlers are connected from several files.
     template <typename Sender, typename Signal>
-    void on(Sender* sender, Signal signal, void (MainWindow::*handler)());
+    void on(Sender* sender, Signal signal, void (MainWindow::*handler)())
+    {
+        connect(sender, signal, this, [this, handler] { errors_.run([this, handler] { (this->*handler)(); }); });
+    }
 
     platform::Platform& platform_;
     ErrorDisplay errors_;

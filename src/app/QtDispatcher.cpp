@@ -4,30 +4,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include <condition_variable>
-
 namespace app {
 
 QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent) {}
 
-void QtDispatcher::runSync(std::function<void()> fn)
-{
-    if (QThread::currentThread() == thread()) {
-        fn();
-        return;
-    }
-    std::mutex doneMutex;
-    std::condition_variable doneWake;
-    bool done = false;
-    post([&] {
-        fn();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneWake.notify_one();
-    });
-    std::unique_lock lock(doneMutex);
-    doneWake.wait(lock, [&] { return done; });
-}
+bool QtDispatcher::onOwnerThread() const { return QThread::currentThread() == thread(); }
 
 void QtDispatcher::post(std::function<void()> fn)
 {

@@ -29,9 +29,11 @@ class QtDispatcher final : public QObject, public engine::Dispatcher {
 public:
     explicit QtDispatcher(QObject* parent = nullptr);
 
-    void runSync(std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
     void waitPumping(const std::function<bool()>& done) override;
+
+protected:
+    bool onOwnerThread() const override;
 
 private:
     // UI thread: runs the items queued when it was called; those handed

@@ -4,25 +4,6 @@ namespace engine {
 
 QueueDispatcher::QueueDispatcher() : owner_(std::this_thread::get_id()) {}
 
-void QueueDispatcher::runSync(std::function<void()> fn)
-{
-    if (onOwnerThread()) {
-        fn();
-        return;
-    }
-    std::mutex doneMutex;
-    std::condition_variable doneWake;
-    bool done = false;
-    post([&] {
-        fn();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneWake.notify_one();
-    });
-    std::unique_lock lock(doneMutex);
-    doneWake.wait(lock, [&] { return done; });
-}
-
 void QueueDispatcher::post(std::function<void()> fn)
 {
     std::lock_guard lock(mutex_);

@@ -17,7 +17,6 @@ class QueueDispatcher final : public Dispatcher {
 public:
     QueueDispatcher();
 
-    void runSync(std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
     void waitPumping(const std::function<bool()>& done) override;
 
@@ -25,8 +24,10 @@ public:
     // the first item. Returns how many items ran.
     int pump(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
+protected:
+    bool onOwnerThread() const override { return std::this_thread::get_id() == owner_; }
+
 private:
-    bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
 
     std::thread::id owner_;
     std::mutex mutex_;

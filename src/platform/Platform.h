@@ -42,6 +42,13 @@ public:
     virtual QString executableFolder() const = 0;
     // The user's home folder, without a trailing separator.
     virtual QString homeFolder() const = 0;
+    // The folder for the user's settings of every program ($XDG_CONFIG_HOME,
+    // by default ~/.config), without a trailing separator.
+    virtual QString configFolder() const = 0;
+    // The path of one of the program's own read-only files, such as
+    // "sounds/ring001.wav": beside the executable in a build or a portable
+    // copy, in the shared data folder in an installed one.
+    virtual QString programDataFile(const QString& relativePath) const = 0;
 };
 
 }  // namespace platform

@@ -3,12 +3,14 @@
 #include "platform/DialogFilter.h"
 #include "platform/FolderDialog.h"
 #include "platform/LogindPowerOff.h"
+#include "platform/ProgramData.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <memory>
@@ -105,6 +107,16 @@ QString QtPlatform::executableFolder() const
 QString QtPlatform::homeFolder() const
 {
     return QDir::homePath();
+}
+
+QString QtPlatform::configFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString QtPlatform::programDataFile(const QString& relativePath) const
+{
+    return findProgramDataFile(executableFolder(), relativePath);
 }
 
 }  // namespace platform

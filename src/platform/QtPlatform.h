@@ -29,6 +29,8 @@ public:
 
     QString executableFolder() const override;
     QString homeFolder() const override;
+    QString configFolder() const override;
+    QString programDataFile(const QString& relativePath) const override;
 
 private:
     QString applicationTitle_;

@@ -38,7 +38,7 @@ void AfterRunActions::afterBatch(settings::AfterDone choice, const QString& outp
 
 QString AfterRunActions::notificationSoundFile() const
 {
-    return platform_.executableFolder() + QLatin1Char('/') + QLatin1String(kNotificationSound);
+    return platform_.programDataFile(QLatin1String(kNotificationSound));
 }
 
 }  // namespace run

@@ -16,7 +16,7 @@ class Platform;
 
 namespace run {
 
-// The notification sound, below the executable's folder.
+// The notification sound, one of the program's own data files.
 inline constexpr const char* kNotificationSound = "sounds/ring001.wav";
 
 class AfterRunActions {

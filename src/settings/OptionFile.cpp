@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -18,6 +19,8 @@ namespace settings {
 namespace {
 
 const QString kMissingMarker = QStringLiteral("Error");
+const QString kFileName = QStringLiteral("option.ini");
+const QString kConfigSubfolder = QStringLiteral("QuorvinXvid");
 
 // A SimpleIni document in UTF-8 that writes "key=value" lines.
 class IniDocument {
@@ -114,13 +117,16 @@ void OptionFile::write(const QString& section, const QString& key, const QString
     if (!document.load(path_))
         throw OptionWriteError(path_);
     document.set(section, key, value);
-    if (!document.save(path_))
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()) || !document.save(path_))
         throw OptionWriteError(path_);
 }
 
 OptionFile optionFileOf(const platform::Platform& platform)
 {
-    return OptionFile(platform.executableFolder() + QStringLiteral("/option.ini"));
+    const QFileInfo programFolder(platform.executableFolder());
+    if (programFolder.isDir() && programFolder.isWritable())
+        return OptionFile(programFolder.filePath() + QLatin1Char('/') + kFileName);
+    return OptionFile(platform.configFolder() + QLatin1Char('/') + kConfigSubfolder + QLatin1Char('/') + kFileName);
 }
 
 }  // namespace settings

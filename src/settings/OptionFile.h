@@ -1,5 +1,5 @@
 #pragma once
-// option.ini, the program's settings file beside the executable.
+// option.ini, the program's settings file.
 //
 // Every read and every write opens the file by its path, does one key
 // operation and closes it again: there is no cache, a write reaches the
@@ -37,8 +37,8 @@ public:
     // that does not exist or cannot be read.
     std::optional<QString> value(const QString& section, const QString& key) const;
 
-    // Stores one value at once, creating the file and the section when
-    // needed and keeping everything else in the file. Throws
+    // Stores one value at once, creating the file, its folder and the
+    // section when needed and keeping everything else in the file. Throws
     // OptionWriteError when the file cannot be written, and for a value
     // with a line break, which a one-line entry cannot hold.
     void write(const QString& section, const QString& key, const QString& value) const;
@@ -47,7 +47,11 @@ private:
     QString path_;
 };
 
-// The program's option.ini: the executable folder followed by "/option.ini".
+// The program's option.ini. A copy of the program in a folder its user can
+// write (a build, or a portable copy carried along with its settings)
+// keeps it beside the executable; an installed one, whose folder is the
+// system's, keeps it in the user's configuration folder, as
+// <config folder>/QuorvinXvid/option.ini.
 OptionFile optionFileOf(const platform::Platform& platform);
 
 }  // namespace settings

@@ -4,6 +4,7 @@
 // link and a checked check box can be read.
 
 #include "app/AboutBox.h"
+#include "app/ApplicationIcon.h"
 #include "app/MainWindow.h"
 #include "app/SelectorComboBox.h"
 #include "profiles/Categories.h"
@@ -130,6 +131,7 @@ private slots:
     void theAboutLinkCanBeRead();
     void aCheckedCheckBoxShowsAReadableTick_data() { addLooks(); }
     void aCheckedCheckBoxShowsAReadableTick();
+    void theProgramIconHasASharpPictureForEveryCommonSize();
 
 private:
     static void addLooks()
@@ -288,6 +290,19 @@ void LookTest::aCheckedCheckBoxShowsAReadableTick()
     options.hide();
     const double contrast = inkContrast(seen);
     QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
+}
+
+void LookTest::theProgramIconHasASharpPictureForEveryCommonSize()
+{
+    const QIcon icon = app::applicationIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        // Drawn, not empty: the middle of the tile is opaque.
+        const QImage picture = icon.pixmap(side, side).toImage();
+        QCOMPARE(picture.size(), QSize(side, side));
+        QCOMPARE(qAlpha(picture.pixel(side / 2, side / 2)), 255);
+    }
 }
 
 QTEST_MAIN(LookTest)

@@ -81,6 +81,7 @@ void MainWindowTest::init()
     platform_ = std::make_unique<testsupport::RecordingPlatform>();
     platform_->setExecutableFolder(executableFolder());
     platform_->setHomeFolder(homeFolder());
+    platform_->setConfigFolder(dir_->file("config").c_str());
 }
 
 void MainWindowTest::cleanup()
@@ -204,12 +205,14 @@ void MainWindowTest::firstStartWritesTheDefaultsAndCreatesTheOutputFolder()
 
 void MainWindowTest::aRefusedWriteIsShownAndStartUpGoesOn()
 {
-    // The executable folder is a regular file: option.ini cannot be written.
+    // The executable folder and the configuration folder are regular files:
+    // option.ini can be written in neither.
     QDir(executableFolder()).removeRecursively();
     writeText(executableFolder(), QStringLiteral("x"));
+    platform_->setConfigFolder(executableFolder());
     app::MainWindow& window = startWindow();
 
-    const QString refused = QStringLiteral("Unable to write to ") + optionFile();
+    const QString refused = QStringLiteral("Unable to write to ") + executableFolder() + QStringLiteral("/QuorvinXvid/option.ini");
     QVERIFY(!platform_->errors.isEmpty());
     for (const QString& error : platform_->errors)
         QCOMPARE(error, refused);

@@ -3,7 +3,6 @@
 #include "support/FileSizeLimit.h"
 #include "support/IniText.h"
 #include "support/QtPrinting.h"
-#include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +133,4 @@ TEST(OptionFile, AValueWithALineBreakIsRefusedAndChangesNothing)
     EXPECT_THROW(file.write(QStringLiteral("OutPath"), QStringLiteral("OutPath"), QStringLiteral("/a\n[Skin]\nSetSkin=5")),
                  OptionWriteError);
     EXPECT_EQ(readText(path), QStringLiteral("[Skin]\nSetSkin=0\n"));
-}
-
-TEST(OptionFile, LivesBesideTheExecutable)
-{
-    testsupport::RecordingPlatform platform(QStringLiteral("/opt/quorvin"));
-    EXPECT_EQ(settings::optionFileOf(platform).path(), QStringLiteral("/opt/quorvin/option.ini"));
 }

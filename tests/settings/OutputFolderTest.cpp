@@ -83,11 +83,13 @@ TEST_F(OutputFolderTest, AMissingValueFallsBackToTheDefault)
 
 TEST_F(OutputFolderTest, ARefusedWriteStillGivesTheDefaultFolderAndTheError)
 {
+    // Neither the program's folder nor the configuration folder is a folder.
     writeText(in("plain-file"), QStringLiteral("x"));
     platform_.setExecutableFolder(in("plain-file"));
+    platform_.setConfigFolder(in("plain-file"));
     const settings::OutputFolderRead read = settings::readOutputFolder(file(), platform_);
     EXPECT_EQ(read.folder, defaultFolder());
-    EXPECT_EQ(read.error, QStringLiteral("Unable to write to ") + in("plain-file/option.ini"));
+    EXPECT_EQ(read.error, QStringLiteral("Unable to write to ") + in("plain-file/QuorvinXvid/option.ini"));
 }
 
 TEST_F(OutputFolderTest, OnlyAnExistingFolderIsWritten)

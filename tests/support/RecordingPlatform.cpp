@@ -3,13 +3,20 @@
 namespace testsupport {
 
 RecordingPlatform::RecordingPlatform(const QString& folder)
-    : executableFolder_(folder), homeFolder_(folder)
+    : executableFolder_(folder),
+      homeFolder_(folder),
+      configFolder_(folder.isEmpty() ? QString() : folder + QStringLiteral("/.config"))
 {
 }
 
 RecordingPlatform::RecordingPlatform(const std::filesystem::path& folder)
     : RecordingPlatform(QString::fromStdString(folder.string()))
 {
+}
+
+QString RecordingPlatform::programDataFile(const QString& relativePath) const
+{
+    return executableFolder_ + QLatin1Char('/') + relativePath;
 }
 
 QStringList RecordingPlatform::nextAnswer()

@@ -27,12 +27,15 @@ namespace testsupport {
 
 class RecordingPlatform final : public platform::Platform {
 public:
-    // Executable folder and home folder both start as `folder`.
+    // Executable folder and home folder both start as `folder`, the
+    // configuration folder as `folder`/.config. The program's data files
+    // are beside the executable, as in a build.
     explicit RecordingPlatform(const QString& folder = QString());
     explicit RecordingPlatform(const std::filesystem::path& folder);
 
     void setExecutableFolder(const QString& folder) { executableFolder_ = folder; }
     void setHomeFolder(const QString& folder) { homeFolder_ = folder; }
+    void setConfigFolder(const QString& folder) { configFolder_ = folder; }
 
     // The answer of the next dialog.
     void queueAnswer(const QStringList& answer) { answers_.push_back(answer); }
@@ -72,12 +75,15 @@ public:
     void playSound(const QString& wavFile) override;
     QString executableFolder() const override { return executableFolder_; }
     QString homeFolder() const override { return homeFolder_; }
+    QString configFolder() const override { return configFolder_; }
+    QString programDataFile(const QString& relativePath) const override;
 
 private:
     QStringList nextAnswer();
 
     QString executableFolder_;
     QString homeFolder_;
+    QString configFolder_;
     std::deque<QStringList> answers_;
 };
 

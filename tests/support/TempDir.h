@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -15,6 +16,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The names of everything in the folder, hidden files included, sorted.
+    std::vector<std::string> entries() const;
 
 private:
     std::filesystem::path path_;

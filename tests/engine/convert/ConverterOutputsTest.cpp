@@ -41,15 +41,6 @@ protected:
         options.AudioCodec = "libmp3lame";
     }
 
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     void expectFinished(int task)
     {
         ASSERT_NE(endOf(task), nullptr) << task;
@@ -79,7 +70,7 @@ TEST_F(ConverterOutputsTest, OverwriteReplacesAnOlderOutputButNeverASourceOfTheB
     EXPECT_EQ(converter.TaskOutputFile(0), dir.file("x_1.avi"));
     EXPECT_EQ(converter.TaskOutputFile(2), dir.file("older.avi"));
     EXPECT_TRUE(testsupport::ffprobe(dir.file("older.avi"))) << "the older output was not replaced";
-    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"older.avi", "x.avi", "x_1.avi", "y.avi"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"older.avi", "x.avi", "x_1.avi", "y.avi"}));
     EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
         return line.find("is a source of this batch") != std::string::npos;
     })) << ::testing::PrintToString(logLines);
@@ -95,7 +86,7 @@ TEST_F(ConverterOutputsTest, TwoTasksWithOneOutputNameKeepBothOutputs)
     expectFinished(0);
     expectFinished(1);
     EXPECT_NE(converter.TaskOutputFile(0), converter.TaskOutputFile(1));
-    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"same.avi", "same_1.avi"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"same.avi", "same_1.avi"}));
     for (const char* name : {"same.avi", "same_1.avi"})
         EXPECT_TRUE(testsupport::ffprobe(dir.file(name))) << name;
 }
@@ -122,7 +113,7 @@ TEST_P(NameTakenWhileRunning, KeepsTheOtherFileAndWritesTheNextFreeName)
     expectFinished(0);
     EXPECT_TRUE(readAll(dir.file("a.avi")) == "another program's file") << "the other program's file was replaced";
     EXPECT_EQ(converter.TaskOutputFile(0), dir.file("a_1.avi"));
-    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"a.avi", "a_1.avi"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.avi", "a_1.avi"}));
     EXPECT_TRUE(testsupport::ffprobe(dir.file("a_1.avi")));
 }
 
@@ -157,7 +148,7 @@ TEST_F(ConverterOutputsTest, AKilledWorkerTakesOnlyItsOwnTemporaryFileWithIt)
     ASSERT_NE(endOf(0), nullptr);
     EXPECT_TRUE(endOf(0)->Exception);
     expectFinished(1);
-    EXPECT_EQ(filesLeft(), std::vector<std::string>{"v.avi.avi"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"v.avi.avi"});
 }
 
 TEST_F(ConverterOutputsTest, AnOutputNameOfTheLongestLengthConverts)
@@ -168,7 +159,7 @@ TEST_F(ConverterOutputsTest, AnOutputNameOfTheLongestLengthConverts)
     pumpUntilBatchEnd();
 
     expectFinished(0);
-    EXPECT_EQ(filesLeft(), std::vector<std::string>{name});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
 }
 
 TEST_F(ConverterOutputsTest, AKilledWorkersMessageEndsWithItsCause)
@@ -189,7 +180,7 @@ TEST_F(ConverterOutputsTest, AKilledWorkersMessageEndsWithItsCause)
     ASSERT_NE(endOf(0), nullptr);
     const std::string& message = endOf(0)->ExceptionMsg;
     EXPECT_TRUE(message.ends_with("was killed by signal 9 (Killed)")) << message;
-    EXPECT_TRUE(filesLeft().empty()) << ::testing::PrintToString(filesLeft());
+    EXPECT_TRUE(dir.entries().empty()) << ::testing::PrintToString(dir.entries());
 }
 
 }  // namespace

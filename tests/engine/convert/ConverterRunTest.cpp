@@ -52,16 +52,6 @@ protected:
         return live;
     }
 
-    // Files the tasks left in the test's folder, temporary ones included.
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::string clip;
     std::string longClip;
     engine::TOutputOptions options;
@@ -148,7 +138,7 @@ TEST_F(RealWorkerTest, StopEndsRunningAndWaitingTasksAndLeavesNoOutputBehind)
     }
     for (int waiting : {2, 3, 4})
         EXPECT_EQ(progressCount(waiting), 0) << waiting;
-    EXPECT_EQ(filesLeft(), std::vector<std::string>{"b.avi"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"b.avi"});
     EXPECT_EQ(readFile(dir.file("b.avi")), "an older file under an output name");
 }
 
@@ -163,7 +153,7 @@ TEST_F(RealWorkerTest, StopWhilePausedStopsThePausedWorkers)
     ASSERT_EQ(ends().size(), 3u);
     EXPECT_FALSE(endOf(0)->Finished || endOf(0)->Exception) << endOf(0)->ExceptionMsg;
     EXPECT_FALSE(endOf(1)->Finished || endOf(1)->Exception) << endOf(1)->ExceptionMsg;
-    EXPECT_TRUE(filesLeft().empty());
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST_F(RealWorkerTest, AKilledWorkerFailsOnlyItsTaskAndLeavesNoFile)
@@ -182,7 +172,7 @@ TEST_F(RealWorkerTest, AKilledWorkerFailsOnlyItsTaskAndLeavesNoFile)
     EXPECT_NE(endOf(0)->ExceptionMsg.find("signal 9"), std::string::npos) << endOf(0)->ExceptionMsg;
     ASSERT_NE(endOf(1), nullptr);
     EXPECT_TRUE(endOf(1)->Finished) << endOf(1)->ExceptionMsg;
-    EXPECT_EQ(filesLeft(), std::vector<std::string>{"next.avi"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"next.avi"});
 }
 
 TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
