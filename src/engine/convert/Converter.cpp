@@ -1,5 +1,7 @@
 #include "engine/convert/Converter.h"
 
+#include "engine/base/QuotedPath.h"
+#include "engine/base/SameFile.h"
 #include "engine/convert/Logger.h"
 #include "engine/convert/OutputChecks.h"
 #include "engine/convert/SourceCheck.h"
@@ -24,7 +26,7 @@ struct TaskOutcome {
 
 // A task's worker as a lane started it, with the claim of its output name.
 struct Converter::Launch {
-    std::unique_ptr<WorkerProcess> worker;
+    std::shared_ptr<WorkerProcess> worker;
     std::optional<OutputClaim> claim;
     std::string error;             // why no worker runs
     bool lackOfResources = false;  // out of descriptors, processes or memory: may work later
@@ -32,11 +34,6 @@ struct Converter::Launch {
 };
 
 namespace {
-
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
 
 // The last few lines a worker wrote on its error channel, for the message
 // of a task whose worker died.
@@ -72,6 +69,18 @@ void Converter::SetLogger(Logger* logger)
 {
     std::lock_guard lock(mutex_);
     logger_ = logger;
+}
+
+void Converter::SetThreadPriority(TThreadPriority priority)
+{
+    std::lock_guard lock(mutex_);
+    priority_ = priority;
+}
+
+void Converter::SetProgressInterval(int milliseconds)
+{
+    std::lock_guard lock(mutex_);
+    progressInterval_ = milliseconds > 0 ? milliseconds : 500;
 }
 
 bool Converter::fail(const std::string& reason)
@@ -140,11 +149,11 @@ bool Converter::SetOutputFile(int taskIndex, const std::string& fileName, const 
     task.outputError.clear();
     std::string problem;
     if (fileName.empty())
-        problem = "Cannot convert " + quoted(task.input.FileName) + ": no output file name was given";
+        problem = "Cannot convert " + quotedPath(task.input.FileName) + ": no output file name was given";
     else if (std::string folder = outputFolderProblem(fileName); !folder.empty())
-        problem = "Cannot write " + quoted(fileName) + ": " + folder;
+        problem = "Cannot write " + quotedPath(fileName) + ": " + folder;
     else if (sameFile(fileName, task.input.FileName))
-        problem = "Cannot write " + quoted(fileName) + ": it is the task's own source file";
+        problem = "Cannot write " + quotedPath(fileName) + ": it is the task's own source file";
     if (!problem.empty()) {
         task.outputError = problem;
         return fail(problem);
@@ -251,6 +260,8 @@ bool Converter::Start(int threadCount)
             log(4, "Each task starts its own worker: " + (reason.empty() ? std::string("no worker server") : reason));
     }
 
+    // Lists this process's open descriptors: before the lock is taken.
+    const int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
     std::lock_guard lock(mutex_);
     for (auto& task : tasks_) {
         task->state = TaskState::Waiting;
@@ -263,7 +274,6 @@ bool Converter::Start(int threadCount)
     batchOverwrite_ = overwrite_;
     paused_ = false;
     endedTasks_ = 0;
-    int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
     for (int i = 0; i < lanes; ++i) {
         try {
             lanes_.emplace_back([this] { laneLoop(); });
@@ -282,6 +292,7 @@ bool Converter::Start(int threadCount)
 
 void Converter::Stop(bool waitFor)
 {
+    std::vector<std::shared_ptr<WorkerProcess>> toldToStop;
     {
         std::lock_guard lock(mutex_);
         if (batch_ == BatchState::Running) {
@@ -292,11 +303,14 @@ void Converter::Stop(bool waitFor)
                 if (task.state == TaskState::Waiting)
                     endTaskLocked(static_cast<int>(i), {static_cast<int32_t>(i), false, false, {}});
                 else if (task.state == TaskState::Running)
-                    askToStopLocked(task);
+                    if (auto worker = askToStopLocked(task))
+                        toldToStop.push_back(std::move(worker));
             }
             laneWakeUp_.notify_all();
         }
     }
+    for (const auto& worker : toldToStop)
+        worker->send(protocol::commandLine(protocol::Command::Stop));
     if (waitFor)
         dispatcher_.waitPumping([this] {
             std::lock_guard lock(mutex_);
@@ -304,17 +318,17 @@ void Converter::Stop(bool waitFor)
         });
 }
 
-void Converter::askToStopLocked(Task& task)
+// Marks the task as asked to stop and continues its worker if paused; the
+// worker to send the stop command to, once the lock is released.
+std::shared_ptr<WorkerProcess> Converter::askToStopLocked(Task& task)
 {
     task.stopAsked = true;
     task.killAt = std::chrono::steady_clock::now() + stopGracePeriod;
-    if (!task.worker)
-        return;
-    if (task.paused) {
+    if (task.worker && task.paused) {
         task.worker->resume();
         task.paused = false;
     }
-    task.worker->send(protocol::commandLine(protocol::Command::Stop));
+    return task.worker;
 }
 
 void Converter::Pause()
@@ -344,12 +358,17 @@ void Converter::Resume()
 
 void Converter::SetPreview(bool on)
 {
-    std::lock_guard lock(mutex_);
-    preview_ = on;
-    for (auto& task : tasks_) {
-        if (task->state == TaskState::Running && task->worker)
-            task->worker->send(protocol::commandLine(on ? protocol::Command::PreviewOn : protocol::Command::PreviewOff));
+    std::vector<std::shared_ptr<WorkerProcess>> running;
+    {
+        std::lock_guard lock(mutex_);
+        preview_ = on;
+        for (auto& task : tasks_) {
+            if (task->state == TaskState::Running && task->worker)
+                running.push_back(task->worker);
+        }
     }
+    for (const auto& worker : running)
+        worker->send(protocol::commandLine(on ? protocol::Command::PreviewOn : protocol::Command::PreviewOff));
 }
 
 void Converter::joinLanes()
@@ -405,8 +424,8 @@ Converter::Launch Converter::launch(int index)
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
     if (launch.claim && launch.claim->target().path != wanted) {
         bool isSource = std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return sameFile(wanted, s); });
-        launch.notice = "The output " + quoted(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
-                        "; " + quoted(source) + " is converted to " + quoted(launch.claim->target().path);
+        launch.notice = "The output " + quotedPath(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
+                        "; " + quotedPath(source) + " is converted to " + quotedPath(launch.claim->target().path);
     }
     return launch;
 }
@@ -434,7 +453,7 @@ void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index,
         }
         return;
     }
-    endTaskLocked(index, {index, false, true, "Cannot convert " + quoted(task.input.FileName) + ": " + launch.error});
+    endTaskLocked(index, {index, false, true, "Cannot convert " + quotedPath(task.input.FileName) + ": " + launch.error});
 }
 
 void Converter::laneLoop()
@@ -450,23 +469,21 @@ void Converter::laneLoop()
             if (!task.output) {
                 std::string reason = !task.outputError.empty()
                                          ? task.outputError
-                                         : "Cannot convert " + quoted(task.input.FileName) + ": no output file was set";
+                                         : "Cannot convert " + quotedPath(task.input.FileName) + ": no output file was set";
                 endTaskLocked(index, {index, false, true, reason});
                 continue;
             }
         }
         Launch started = launch(index);
-        WorkerProcess* worker = nullptr;
-        {
+        std::shared_ptr<WorkerProcess> worker = handOver(index, started);
+        if (!worker) {
+            // A worker started as the batch was stopped gets no task. Ending
+            // it and removing its claim happen outside the lock.
+            started.worker.reset();
+            started.claim.reset();
             std::unique_lock lock(mutex_);
-            if (!started.worker || tasks_[index]->stopAsked) {
-                // A worker started as the batch was stopped gets no task.
-                started.worker.reset();
-                started.claim.reset();
-                startFailedLocked(lock, index, started);
-                continue;
-            }
-            worker = handOverLocked(index, started);
+            startFailedLocked(lock, index, started);
+            continue;
         }
         if (!started.notice.empty())
             log(4, started.notice);
@@ -475,10 +492,17 @@ void Converter::laneLoop()
 }
 
 // Registers a started worker and its output claim with the task and sends
-// the worker the task.
-WorkerProcess* Converter::handOverLocked(int index, Launch& started)
+// the worker the task; null, leaving `started` as it was, when there is no
+// worker or the task was asked to stop meanwhile. The task block is sent
+// after the lock is released, in the worker's first input turn, which is
+// taken before: a command the owner sends once it can see the worker comes
+// after the task.
+std::shared_ptr<WorkerProcess> Converter::handOver(int index, Launch& started)
 {
+    std::unique_lock lock(mutex_);
     Task& task = *tasks_[index];
+    if (!started.worker || task.stopAsked)
+        return nullptr;
     task.worker = std::move(started.worker);
     task.claim = std::move(started.claim);
     ++runningWorkers_;
@@ -491,15 +515,18 @@ WorkerProcess* Converter::handOverLocked(int index, Launch& started)
     // Lines the logger would drop are not sent at all.
     request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
     request.preview = preview_;
-    task.worker->send(protocol::taskBlock(request));
-    return task.worker.get();
+    std::shared_ptr<WorkerProcess> worker = task.worker;
+    WorkerProcess::InputTurn turn = worker->takeInputTurn();
+    lock.unlock();
+    worker->send(turn, protocol::taskBlock(request));
+    return worker;
 }
 
 // Lets go of an ended worker and of its claim, which removes whatever the
 // worker left behind (it was killed, or died) before the task's end is told.
 void Converter::endWorkerTask(int index, const TaskOutcome& outcome)
 {
-    std::unique_ptr<WorkerProcess> ended;
+    std::shared_ptr<WorkerProcess> ended;
     std::optional<OutputClaim> claim;
     {
         std::lock_guard lock(mutex_);
@@ -598,6 +625,8 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
     bool stopAsked = false;
     int status = 0;
     {
+        // The worker has exited, so reaping it does not wait; the lock keeps
+        // the owner's signals from reaching a process that took its id.
         std::lock_guard lock(mutex_);
         stopAsked = tasks_[index]->stopAsked;
         status = worker.reap();
@@ -619,7 +648,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
         return outcome;
     }
     outcome.info.Exception = true;
-    outcome.info.ExceptionMsg = "The conversion of " + quoted(sourceName) + " ended abnormally: its worker process "
+    outcome.info.ExceptionMsg = "The conversion of " + quotedPath(sourceName) + " ended abnormally: its worker process "
                                 + describeWaitStatus(status);
     if (std::string tail = lastLines(errors, 3); !tail.empty())
         outcome.info.ExceptionMsg += "\n" + tail;

@@ -59,6 +59,16 @@
 // grace period. While a stop is in progress Pause is ignored and Start is
 // refused; ClearTasks, RemoveTask, AddTask and SetOutputFile are refused
 // while a batch runs.
+//
+// Locking. One mutex guards what the owner and the lanes share (the task
+// list's states, workers and claims, the batch state, the pending
+// notifications). Running(), Paused() and the other queries take it, so it
+// is only ever held for bookkeeping and signals: no process is started or
+// waited for, no folder is listed, no file is created or removed and
+// nothing is written to a worker while it is held. A worker's input has a
+// lock of its own (WorkerProcess::InputTurn); the lane takes it, under the
+// mutex, as it registers a new worker, so that the task block reaches the
+// worker before any command the owner sends it later.
 
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
@@ -134,7 +144,7 @@ public:
     bool Paused() const;
 
     TThreadPriority ThreadPriority() const { return priority_; }
-    void SetThreadPriority(TThreadPriority priority) { priority_ = priority; }
+    void SetThreadPriority(TThreadPriority priority);
     // Whether a batch may replace older files at its output names (never
     // its sources); off at first. Read by Start.
     bool Overwrite() const { return overwrite_; }
@@ -143,7 +153,7 @@ public:
     // Shows or hides the frames being converted, running tasks included.
     void SetPreview(bool on);
     int ProgressInterval() const { return progressInterval_; }
-    void SetProgressInterval(int milliseconds) { progressInterval_ = milliseconds > 0 ? milliseconds : 500; }
+    void SetProgressInterval(int milliseconds);
 
     const std::string& LastErrMsg() const { return lastError_; }
 
@@ -166,7 +176,9 @@ private:
         std::optional<TOutputOptions> output;
         std::string outputError;  // why SetOutputFile refused the output
         TaskState state = TaskState::Ready;
-        std::unique_ptr<WorkerProcess> worker;
+        // Shared with the owner while it sends the worker a command outside
+        // the lock.
+        std::shared_ptr<WorkerProcess> worker;
         bool paused = false;
         bool stopAsked = false;
         std::chrono::steady_clock::time_point killAt;
@@ -183,32 +195,36 @@ private:
     int takeNextTaskLocked();
     Launch launch(int index);
     void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch);
-    WorkerProcess* handOverLocked(int index, Launch& started);
+    std::shared_ptr<WorkerProcess> handOver(int index, Launch& started);
     TaskOutcome supervise(int index, WorkerProcess& worker);
     void endWorkerTask(int index, const TaskOutcome& outcome);
     void log(int level, const std::string& message);
     void endTaskLocked(int index, const TTerminateInfo& info);
-    void askToStopLocked(Task& task);
+    std::shared_ptr<WorkerProcess> askToStopLocked(Task& task);
     void postLocked(TTerminateInfo info);
     void postProgressLocked(const TProgressInfo& info);
 
     Dispatcher& dispatcher_;
-    Logger* logger_ = nullptr;
+
+    // The owner's. The lanes read workerPath_ and server_, which change
+    // only while no batch runs.
     bool loaded_ = false;
     std::string workerPath_;
-    // Replaced only while no batch runs; the lanes use it meanwhile.
     std::unique_ptr<WorkerServer> server_;
     std::string lastError_;
-    TThreadPriority priority_ = TThreadPriority::tpNormal;
     bool overwrite_ = false;
-    int progressInterval_ = 500;
+    std::vector<std::thread> lanes_;
 
-    // Shared with the lanes.
+    // Shared with the lanes, under mutex_ (see "Locking" above). The owner,
+    // their only writer, reads the settings among them without it.
     mutable std::mutex mutex_;
+    Logger* logger_ = nullptr;
+    TThreadPriority priority_ = TThreadPriority::tpNormal;
+    int progressInterval_ = 500;
+    bool preview_ = false;
     std::vector<std::unique_ptr<Task>> tasks_;
     BatchState batch_ = BatchState::Idle;
     bool paused_ = false;
-    bool preview_ = false;
     int endedTasks_ = 0;
     int pendingNotifications_ = 0;  // posted, not yet run by the owner
     std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
@@ -216,7 +232,6 @@ private:
     int endedWorkers_ = 0;                   // counts up; a lane waiting to retry a start watches it
     std::condition_variable laneWakeUp_;     // a worker ended, or the batch is stopping
     bool batchOverwrite_ = false;            // overwrite_ when the batch started
-    std::vector<std::thread> lanes_;
 };
 
 }  // namespace engine

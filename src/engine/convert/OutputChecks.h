@@ -11,8 +11,4 @@ namespace engine {
 // root pass where it cannot write.
 std::string outputFolderProblem(const std::string& fileName);
 
-// True when both paths name the same file (an existing file reached by
-// another path included).
-bool sameFile(const std::string& a, const std::string& b);
-
 }  // namespace engine

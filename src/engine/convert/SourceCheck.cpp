@@ -1,5 +1,7 @@
 #include "engine/convert/SourceCheck.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +12,7 @@ namespace engine {
 
 std::string sourceFileProblem(const std::string& fileName, int64_t* size)
 {
-    const std::string prefix = "Cannot open '" + fileName + "': ";
+    const std::string prefix = "Cannot open " + quotedPath(fileName) + ": ";
     struct stat status{};
     if (::stat(fileName.c_str(), &status) != 0)
         return prefix + (errno == ENOENT ? std::string("the file does not exist") : std::strerror(errno));

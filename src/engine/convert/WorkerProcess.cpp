@@ -1,5 +1,6 @@
 #include "engine/convert/WorkerProcess.h"
 
+#include "engine/base/QuotedPath.h"
 #include "engine/convert/ProgramStart.h"
 #include "engine/convert/WorkerPriority.h"
 #include "engine/convert/WorkerServer.h"
@@ -70,7 +71,7 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
     if (pid < 0) {
         pid = startProgram(program, {"--worker"}, {input[1], output[1], errors[1]}, systemError);
         if (pid < 0) {
-            error = "Cannot start the worker '" + program + "': " + errorText(systemError);
+            error = "Cannot start the worker " + quotedPath(program) + ": " + errorText(systemError);
             closeAll();
             return nullptr;
         }
@@ -99,8 +100,10 @@ WorkerProcess::~WorkerProcess()
     closeFd(errors_);
 }
 
-bool WorkerProcess::send(std::string_view text)
+bool WorkerProcess::send(const InputTurn& turn, std::string_view text)
 {
+    if (turn.mutex() != &inputMutex_ || !turn.owns_lock())
+        return false;
     while (!text.empty() && input_ >= 0) {
         ssize_t written = ::send(input_, text.data(), text.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)

@@ -1,6 +1,6 @@
 #include "engine/convert/WorkerProtocol.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <charconv>
 #include <sstream>

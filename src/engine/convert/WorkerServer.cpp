@@ -1,5 +1,6 @@
 #include "engine/convert/WorkerServer.h"
 
+#include "engine/base/QuotedPath.h"
 #include "engine/convert/ProgramStart.h"
 #include "engine/convert/ServerChannel.h"
 #include "engine/convert/WorkerProcess.h"
@@ -86,7 +87,7 @@ int killAndReap(pid_t pid)
 std::unique_ptr<WorkerServer> WorkerServer::start(const std::string& program, std::string& error)
 {
     error.clear();
-    const std::string named = "the worker program '" + program + "'";
+    const std::string named = "the worker program " + quotedPath(program);
     int channel[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel) != 0) {
         error = "Cannot create the channel to " + named + ": " + std::strerror(errno);

@@ -1,7 +1,7 @@
 #include "engine/player/AvLibrary.h"
 
-#include "engine/FfmpegPtr.h"
-#include "engine/MediaLibraries.h"
+#include "engine/media/FfmpegPtr.h"
+#include "engine/media/MediaLibraries.h"
 
 #include <SDL.h>
 

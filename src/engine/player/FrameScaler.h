@@ -2,7 +2,7 @@
 // Turns decoded frames into RGB pictures: at the frame's own size (the
 // current frame) or fitted into the screen keeping the picture's shape.
 
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 #include "engine/player/VideoImage.h"
 
 namespace engine {

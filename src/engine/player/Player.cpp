@@ -1,5 +1,6 @@
 #include "engine/player/Player.h"
 
+#include "engine/base/QuotedPath.h"
 #include "engine/player/AvLibrary.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ bool Player::LoadAVLib(const std::string& folder)
 bool Player::Open(const std::string& file, VideoSink* screen, bool paused)
 {
     if (!avLibrariesLoaded()) {
-        lastError_ = "Cannot open '" + file + "': the media libraries are not loaded";
+        lastError_ = "Cannot open " + quotedPath(file) + ": the media libraries are not loaded";
         return false;
     }
     std::string error;

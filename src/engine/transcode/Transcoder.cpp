@@ -1,5 +1,6 @@
 #include "engine/transcode/Transcoder.h"
 
+#include "engine/base/SameFile.h"
 #include "engine/transcode/InputFile.h"
 #include "engine/transcode/OutputFile.h"
 #include "engine/transcode/OutputPlan.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 extern "C" {
@@ -22,17 +22,13 @@ using namespace engine::transcoding;
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
     if (output.empty())
         throw TranscodeError("No output file is set for the source " + quotedPath(source));
-    std::error_code error;
-    bool same = fs::exists(output, error) ? fs::equivalent(source, output, error)
-                                          : fs::weakly_canonical(source, error) == fs::weakly_canonical(output, error);
-    if (same)
+    if (sameFile(source, output))
         throw TranscodeError("The output file " + quotedPath(output) + " is the source itself; it is not overwritten");
 }
 
