@@ -6,8 +6,8 @@
 #include "JobFlowFixture.h"
 
 #include "app/QtDispatcher.h"
-#include "engine/convert/AVProbe.h"
-#include "engine/convert/Converter.h"
+#include "engine/AVProbe.h"
+#include "engine/Converter.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "jobs/JobTable.h"
 #include "run/BatchRun.h"

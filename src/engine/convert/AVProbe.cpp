@@ -1,4 +1,4 @@
-#include "engine/convert/AVProbe.h"
+#include "engine/AVProbe.h"
 
 #include "engine/base/QuotedPath.h"
 #include "engine/convert/SourceCheck.h"

@@ -1,17 +1,18 @@
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 
+#include "engine/Logger.h"
 #include "engine/base/QuotedPath.h"
 #include "engine/base/SameFile.h"
-#include "engine/convert/Logger.h"
 #include "engine/convert/OutputChecks.h"
 #include "engine/convert/SourceCheck.h"
-#include "engine/convert/WorkerLocation.h"
 #include "engine/convert/WorkerProcess.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/convert/WorkerServer.h"
+#include "engine/transcode/OutputClaim.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,22 @@ namespace engine {
 struct TaskOutcome {
     TTerminateInfo info;
     std::string outputPath;  // where the worker put a finished output
+};
+
+struct Converter::Task {
+    TInputOptions input;
+    std::optional<TOutputOptions> output;
+    std::string outputError;  // why SetOutputFile refused the output
+    TaskState state = TaskState::Ready;
+    // Shared with the owner while it sends the worker a command outside
+    // the lock.
+    std::shared_ptr<WorkerProcess> worker;
+    bool paused = false;
+    bool stopAsked = false;
+    std::chrono::steady_clock::time_point killAt;
+    std::optional<OutputClaim> claim;  // while its worker runs
+    std::string finalOutput;           // where the finished output went
+    int startRetries = 0;              // with no other worker running
 };
 
 // A task's worker as a lane started it, with the claim of its output name.

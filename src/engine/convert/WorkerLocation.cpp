@@ -1,4 +1,4 @@
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 
 #include "engine/base/QuotedPath.h"
 

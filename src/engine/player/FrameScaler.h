@@ -3,7 +3,7 @@
 // current frame) or fitted into the screen keeping the picture's shape.
 
 #include "engine/media/FfmpegPtr.h"
-#include "engine/player/VideoImage.h"
+#include "engine/VideoImage.h"
 
 namespace engine {
 

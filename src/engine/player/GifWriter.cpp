@@ -1,4 +1,4 @@
-#include "engine/player/GifWriter.h"
+#include "engine/GifWriter.h"
 
 #include "engine/media/FfmpegPtr.h"
 

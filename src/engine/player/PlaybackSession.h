@@ -25,12 +25,13 @@
 // representLast, requestStop, join) come from the owner's thread. The
 // fields below are grouped by the thread or the lock that owns them.
 
-#include "engine/player/AudioOutput.h"
+#include "engine/Player.h"
+#include "engine/VideoSink.h"
 #include "engine/media/FfmpegPtr.h"
+#include "engine/player/AudioOutput.h"
 #include "engine/player/BoundedQueue.h"
 #include "engine/player/FrameScaler.h"
 #include "engine/player/PlaybackClock.h"
-#include "engine/player/VideoSink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,12 +54,6 @@ struct MediaFacts {
     int sarNum = 0;  // pixel aspect ratio, 0/0 when square or unknown
     int sarDen = 0;
     int64_t frameIntervalUs = 40000;
-};
-
-struct PlaybackStats {
-    int64_t framesDecoded = 0;
-    int64_t framesPresented = 0;
-    int64_t framesDropped = 0;  // decoded in time order but too late to show
 };
 
 // How a session talks back; each may be called from any of its threads.

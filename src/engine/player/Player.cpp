@@ -1,7 +1,8 @@
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 
 #include "engine/base/QuotedPath.h"
 #include "engine/player/AvLibrary.h"
+#include "engine/player/PlaybackSession.h"
 
 namespace engine {
 
@@ -195,6 +196,8 @@ void Player::UpdateScreenPosition()
     if (session_)
         session_->representLast();
 }
+
+bool Player::Paused() const { return !session_ || session_->paused(); }
 
 PlaybackStats Player::Stats() const { return session_ ? session_->stats() : PlaybackStats{}; }
 

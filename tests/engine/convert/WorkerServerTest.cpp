@@ -5,7 +5,7 @@
 
 #include "ConverterFixture.h"
 
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"

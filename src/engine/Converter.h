@@ -72,7 +72,6 @@
 
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
-#include "engine/transcode/OutputClaim.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -80,7 +79,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,21 +169,8 @@ private:
     enum class BatchState { Idle, Running, Stopping };
     enum class TaskState { Ready, Waiting, Running, Ended };
 
-    struct Task {
-        TInputOptions input;
-        std::optional<TOutputOptions> output;
-        std::string outputError;  // why SetOutputFile refused the output
-        TaskState state = TaskState::Ready;
-        // Shared with the owner while it sends the worker a command outside
-        // the lock.
-        std::shared_ptr<WorkerProcess> worker;
-        bool paused = false;
-        bool stopAsked = false;
-        std::chrono::steady_clock::time_point killAt;
-        std::optional<OutputClaim> claim;  // while its worker runs
-        std::string finalOutput;           // where the finished output went
-        int startRetries = 0;              // with no other worker running
-    };
+    // One task of the list, with its worker while it runs.
+    struct Task;
     struct Launch;
 
     bool fail(const std::string& reason);
@@ -233,5 +218,13 @@ private:
     std::condition_variable laneWakeUp_;     // a worker ended, or the batch is stopping
     bool batchOverwrite_ = false;            // overwrite_ when the batch started
 };
+
+// Where a converter finds its worker program: the first of a list of
+// folders that holds it as a program that can be run.
+inline constexpr const char* workerProgramName = "quorvinxvid-worker";
+// The folder of the running executable, or "" when it cannot be told.
+std::string runningProgramFolder();
+// The worker's path, or "" with the reason. Empty folder names are skipped.
+std::string findWorker(const std::vector<std::string>& folders, std::string& reason);
 
 }  // namespace engine
