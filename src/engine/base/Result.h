@@ -15,16 +15,18 @@
 
 namespace engine {
 
-// The failing side of any Result: `return Failure{"Cannot open ..."};`.
+// The failing side of any Result: `return Failure{"Cannot open ..."};`,
+// with the errno value behind it where a system call failed.
 struct Failure {
     std::string reason;
+    int systemError = 0;
 };
 
 template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
-    Result(Failure failure) : error_(std::move(failure.reason)) {}
+    Result(Failure failure) : error_(std::move(failure.reason)), systemError_(failure.systemError) {}
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -37,10 +39,15 @@ public:
 
     // Empty when ok().
     const std::string& error() const { return error_; }
+    // The errno value behind the failure; 0 when none or ok().
+    int systemError() const { return systemError_; }
+    // The failure, to be passed on by a caller that fails with it.
+    Failure failure() const { return {error_, systemError_}; }
 
 private:
     std::optional<T> value_;
     std::string error_;
+    int systemError_ = 0;
 };
 
 // For what returns nothing but may fail.
@@ -48,15 +55,18 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : failed_(true), error_(std::move(failure.reason)) {}
+    Result(Failure failure) : failed_(true), error_(std::move(failure.reason)), systemError_(failure.systemError) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
+    int systemError() const { return systemError_; }
+    Failure failure() const { return {error_, systemError_}; }
 
 private:
     bool failed_ = false;
     std::string error_;
+    int systemError_ = 0;
 };
 
 }  // namespace engine

@@ -20,10 +20,12 @@ bool AVProbe::LoadFile(const std::string& fileName, const std::string& formatNam
     infoText_.clear();
     lastError_.clear();
 
-    if (std::string problem = sourceFileProblem(fileName, &fileSize_); !problem.empty()) {
-        fail(problem);
+    Result<int64_t> size = checkSourceFile(fileName);
+    if (!size) {
+        fail(size.error());
         return false;
     }
+    fileSize_ = *size;
 
     Result<InputContextPtr> input = openMediaInput(fileName, formatName);
     if (!input) {

@@ -127,9 +127,10 @@ bool Converter::LoadAVLib(const std::string& path)
     // The server loads the libraries: that it gets ready shows they work.
     if (!server_ || worker != workerPath_ || server_->gone()) {
         server_.reset();
-        server_ = WorkerServer::start(worker, reason);
-        if (!server_ && !reason.empty())
-            return fail("Cannot load the media libraries: " + reason);
+        Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(worker);
+        if (!started)
+            return fail("Cannot load the media libraries: " + started.error());
+        server_ = std::move(*started);
     }
     workerPath_ = worker;
     loaded_ = true;
@@ -143,8 +144,8 @@ int Converter::AddTask(const std::string& fileName, const TInputOptions& options
 {
     if (refuseWhileRunning("add a task"))
         return -1;
-    if (std::string problem = sourceFileProblem(fileName); !problem.empty()) {
-        fail(problem);
+    if (Result<int64_t> checked = checkSourceFile(fileName); !checked) {
+        fail(checked.error());
         return -1;
     }
     auto task = std::make_unique<Task>();
@@ -167,8 +168,8 @@ bool Converter::SetOutputFile(int taskIndex, const std::string& fileName, const 
     std::string problem;
     if (fileName.empty())
         problem = "Cannot convert " + quotedPath(task.input.FileName) + ": no output file name was given";
-    else if (std::string folder = outputFolderProblem(fileName); !folder.empty())
-        problem = "Cannot write " + quotedPath(fileName) + ": " + folder;
+    else if (Result<void> folder = checkOutputFolder(fileName); !folder)
+        problem = "Cannot write " + quotedPath(fileName) + ": " + folder.error();
     else if (sameFile(fileName, task.input.FileName))
         problem = "Cannot write " + quotedPath(fileName) + ": it is the task's own source file";
     if (!problem.empty()) {
@@ -271,10 +272,10 @@ bool Converter::Start(int threadCount)
     // A server that has gone is replaced here, on the owner's thread: the
     // workers it makes are children of this thread (see WorkerServer.h).
     if (server_ && server_->gone()) {
-        std::string reason;
-        server_ = WorkerServer::start(workerPath_, reason);
+        Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(workerPath_);
+        server_ = started ? std::move(*started) : nullptr;
         if (!server_)
-            log(4, "Each task starts its own worker: " + (reason.empty() ? std::string("no worker server") : reason));
+            log(4, "Each task starts its own worker: " + (started ? std::string("no worker server") : started.error()));
     }
 
     // Lists this process's open descriptors: before the lock is taken.
@@ -428,14 +429,19 @@ Converter::Launch Converter::launch(int index)
     }
     Launch launch;
     int systemError = 0;
-    launch.worker = WorkerProcess::start(workerPath_, server_.get(), priority, launch.error, systemError);
+    if (Result<std::unique_ptr<WorkerProcess>> started = WorkerProcess::start(workerPath_, server_.get(), priority)) {
+        launch.worker = std::move(*started);
+    } else {
+        launch.error = started.error();
+        systemError = started.systemError();
+    }
     if (launch.worker) {
-        try {
-            launch.claim = OutputClaim::make(wanted, overwrite, sources);
-        } catch (const ClaimError& error) {
+        if (Result<OutputClaim> claim = OutputClaim::make(wanted, overwrite, sources)) {
+            launch.claim = std::move(*claim);
+        } else {
             launch.worker.reset();
-            launch.error = error.what();
-            systemError = error.systemError();
+            launch.error = claim.error();
+            systemError = claim.systemError();
         }
     }
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);

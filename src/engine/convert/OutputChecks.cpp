@@ -29,18 +29,18 @@ std::string createProblem(const fs::path& folder)
 
 }  // namespace
 
-std::string outputFolderProblem(const std::string& fileName)
+Result<void> checkOutputFolder(const std::string& fileName)
 {
     fs::path folder = fs::path(fileName).parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code error;
     if (!fs::exists(folder, error))
-        return "the folder " + quotedPath(folder.string()) + " does not exist";
+        return Failure{"the folder " + quotedPath(folder.string()) + " does not exist"};
     if (!fs::is_directory(folder, error))
-        return quotedPath(folder.string()) + " is not a folder";
+        return Failure{quotedPath(folder.string()) + " is not a folder"};
     if (std::string reason = createProblem(folder); !reason.empty())
-        return "the folder " + quotedPath(folder.string()) + " cannot be written (" + reason + ")";
+        return Failure{"the folder " + quotedPath(folder.string()) + " cannot be written (" + reason + ")"};
     return {};
 }
 

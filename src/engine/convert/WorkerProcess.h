@@ -9,6 +9,7 @@
 // POSIX only; a Windows port replaces this file.
 
 #include "engine/TaskRecords.h"
+#include "engine/base/Result.h"
 
 #include <memory>
 #include <mutex>
@@ -23,11 +24,10 @@ class WorkerServer;
 class WorkerProcess {
 public:
     // Starts a worker at `priority` (see WorkerPriority.h): made by `server`
-    // unless there is none or it has gone, else `program --worker`. nullptr
-    // on failure, with `error` and the errno value behind it in
-    // `systemError`.
-    static std::unique_ptr<WorkerProcess> start(const std::string& program, WorkerServer* server,
-                                                TThreadPriority priority, std::string& error, int& systemError);
+    // unless there is none or it has gone, else `program --worker`. A
+    // failure carries the errno value behind it.
+    static Result<std::unique_ptr<WorkerProcess>> start(const std::string& program, WorkerServer* server,
+                                                        TThreadPriority priority);
     // Kills the process if it still runs, reaps it and closes the channels.
     ~WorkerProcess();
     WorkerProcess(const WorkerProcess&) = delete;

@@ -15,28 +15,22 @@ namespace engine {
 
 namespace {
 
-CodecContextPtr openDecoder(const AVStream& stream, int threads, std::string& error)
+Result<CodecContextPtr> openDecoder(const AVStream& stream, int threads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) {
-        error = std::string("no decoder for ") + avcodec_get_name(stream.codecpar->codec_id);
-        return nullptr;
-    }
+    if (!codec)
+        return Failure{std::string("no decoder for ") + avcodec_get_name(stream.codecpar->codec_id)};
     CodecContextPtr context(avcodec_alloc_context3(codec));
-    if (!context) {
-        error = "out of memory";
-        return nullptr;
-    }
+    if (!context)
+        return Failure{"out of memory"};
     int result = avcodec_parameters_to_context(context.get(), stream.codecpar);
     if (result >= 0) {
         context->thread_count = threads;
         context->pkt_timebase = stream.time_base;
         result = avcodec_open2(context.get(), codec, nullptr);
     }
-    if (result < 0) {
-        error = std::string("cannot open the ") + codec->name + " decoder: " + avErrorText(result);
-        return nullptr;
-    }
+    if (result < 0)
+        return Failure{std::string("cannot open the ") + codec->name + " decoder: " + avErrorText(result)};
     return context;
 }
 
@@ -44,21 +38,19 @@ CodecContextPtr openDecoder(const AVStream& stream, int threads, std::string& er
 
 PlaybackSession::PlaybackSession(std::string path) : path_(std::move(path)) {}
 
-std::unique_ptr<PlaybackSession> PlaybackSession::open(const std::string& path, std::string& error)
+Result<std::unique_ptr<PlaybackSession>> PlaybackSession::open(const std::string& path)
 {
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(path));
-    if (!session->openStreams(error))
-        return nullptr;
+    if (Result<void> opened = session->openStreams(); !opened)
+        return opened.failure();
     return session;
 }
 
-bool PlaybackSession::openStreams(std::string& error)
+Result<void> PlaybackSession::openStreams()
 {
     Result<InputContextPtr> input = openMediaInput(path_);
-    if (!input) {
-        error = input.error();
-        return false;
-    }
+    if (!input)
+        return input.failure();
     input_ = std::move(*input);
     if (input_->start_time != AV_NOPTS_VALUE)
         startTimeUs_ = input_->start_time;
@@ -68,9 +60,8 @@ bool PlaybackSession::openStreams(std::string& error)
     int video = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (video >= 0) {
         AVStream& stream = *input_->streams[video];
-        std::string reason;
-        videoCodec_ = openDecoder(stream, 0, reason);
-        if (videoCodec_) {
+        if (Result<CodecContextPtr> decoder = openDecoder(stream, 0)) {
+            videoCodec_ = std::move(*decoder);
             videoIndex_ = video;
             videoTimeBase_ = stream.time_base;
             facts_.hasVideo = true;
@@ -83,33 +74,30 @@ bool PlaybackSession::openStreams(std::string& error)
             if (rate.num > 0 && rate.den > 0)
                 facts_.frameIntervalUs = av_rescale(1000000, rate.den, rate.num);
         } else {
-            reasons += " video: " + reason + ";";
+            reasons += " video: " + decoder.error() + ";";
         }
     }
     int audio = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video >= 0 ? video : -1,
                                     nullptr, 0);
     if (audio >= 0) {
         AVStream& stream = *input_->streams[audio];
-        std::string reason;
-        audioCodec_ = openDecoder(stream, 1, reason);
-        if (audioCodec_) {
+        if (Result<CodecContextPtr> decoder = openDecoder(stream, 1)) {
+            audioCodec_ = std::move(*decoder);
             audioIndex_ = audio;
             audioTimeBase_ = stream.time_base;
             facts_.hasAudio = true;
         } else {
-            reasons += " audio: " + reason + ";";
+            reasons += " audio: " + decoder.error() + ";";
         }
     }
-    if (!facts_.hasVideo && !facts_.hasAudio) {
-        error = reasons.empty() ? "Cannot play " + quotedPath(path_) + ": it holds no audio or video stream"
-                                : "Cannot decode " + quotedPath(path_) + ":" + reasons;
-        return false;
-    }
+    if (!facts_.hasVideo && !facts_.hasAudio)
+        return Failure{reasons.empty() ? "Cannot play " + quotedPath(path_) + ": it holds no audio or video stream"
+                                       : "Cannot decode " + quotedPath(path_) + ":" + reasons};
     for (unsigned i = 0; i < input_->nb_streams; ++i) {
         if (int(i) != videoIndex_ && int(i) != audioIndex_)
             input_->streams[i]->discard = AVDISCARD_ALL;
     }
-    return true;
+    return {};
 }
 
 PlaybackSession::~PlaybackSession()
@@ -132,12 +120,12 @@ void PlaybackSession::start(VideoSink* sink, Size screen, bool paused, const std
         screen_ = screen;
     }
     if (facts_.hasAudio) {
-        std::string error;
         AVChannelLayout& layout = audioCodec_->ch_layout;
         int channels = std::clamp(layout.nb_channels, 1, 2);
-        audioActive_ = audio_.open(audioCodec_->sample_rate, channels, error);
+        Result<void> device = audio_.open(audioCodec_->sample_rate, channels);
+        audioActive_ = device.ok();
         if (!audioActive_)
-            log(quotedPath(path_) + ": " + error + "; "
+            log(quotedPath(path_) + ": " + device.error() + "; "
                 + (facts_.hasVideo ? "the video plays on its own clock" : "the file plays silently"));
     }
     clock_.set(0);

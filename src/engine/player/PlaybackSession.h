@@ -27,6 +27,7 @@
 
 #include "engine/Player.h"
 #include "engine/VideoSink.h"
+#include "engine/base/Result.h"
 #include "engine/media/FfmpegPtr.h"
 #include "engine/player/AudioOutput.h"
 #include "engine/player/BoundedQueue.h"
@@ -65,9 +66,9 @@ struct SessionCallbacks {
 
 class PlaybackSession {
 public:
-    // Opens the file and its decoders. Null with `error` naming the file and
-    // the reason when it cannot be played.
-    static std::unique_ptr<PlaybackSession> open(const std::string& path, std::string& error);
+    // Opens the file and its decoders; a failure names the file and the
+    // reason it cannot be played.
+    static Result<std::unique_ptr<PlaybackSession>> open(const std::string& path);
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
     PlaybackSession& operator=(const PlaybackSession&) = delete;
@@ -112,7 +113,7 @@ private:
     };
 
     explicit PlaybackSession(std::string path);
-    bool openStreams(std::string& error);
+    Result<void> openStreams();
     void runThread(void (PlaybackSession::*loop)());
 
     // The reader thread (ReaderThread.cpp).

@@ -36,11 +36,10 @@ bool Player::AVLibLoaded() const { return avLibrariesLoaded(); }
 
 bool Player::LoadAVLib(const std::string& folder)
 {
-    std::string error;
-    if (loadAvLibraries(folder, error))
-        return true;
-    lastError_ = error;
-    return false;
+    Result<void> loaded = loadAvLibraries(folder);
+    if (!loaded)
+        lastError_ = loaded.error();
+    return loaded.ok();
 }
 
 bool Player::Open(const std::string& file, VideoSink* screen, bool paused)
@@ -49,12 +48,12 @@ bool Player::Open(const std::string& file, VideoSink* screen, bool paused)
         lastError_ = "Cannot open " + quotedPath(file) + ": the media libraries are not loaded";
         return false;
     }
-    std::string error;
-    std::unique_ptr<PlaybackSession> session = PlaybackSession::open(file, error);
-    if (!session) {
-        lastError_ = error;
+    Result<std::unique_ptr<PlaybackSession>> opened = PlaybackSession::open(file);
+    if (!opened) {
+        lastError_ = opened.error();
         return false;
     }
+    std::unique_ptr<PlaybackSession> session = std::move(*opened);
     stopSession(true, true);
 
     session_ = std::move(session);

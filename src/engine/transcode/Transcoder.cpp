@@ -204,7 +204,10 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
     TranscodeResult result;
     try {
         refuseOwnSource(input.FileName, output.FileName);
-        OutputClaim claim = claimOutput();
+        Result<OutputClaim> claimed = claimOutput();
+        if (!claimed)
+            throw TranscodeError(claimed.error());
+        OutputClaim& claim = *claimed;
         result.finished = Task(input, output, claim, observer, settings, log).run();
         if (result.finished) {
             result.outputPath = claim.target().path;
@@ -215,9 +218,6 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
             log.info("Stopped: " + quotedPath(output.FileName) + " was not written");
         }
     } catch (const TranscodeError& error) {
-        result.failed = true;
-        result.error = error.what();
-    } catch (const ClaimError& error) {
         result.failed = true;
         result.error = error.what();
     } catch (const std::bad_alloc&) {
