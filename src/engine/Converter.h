@@ -6,19 +6,19 @@
 // thread that owns the Dispatcher). Start(n) opens up to n lanes; a lane is
 // a supervising thread that takes the next waiting task in index order,
 // runs it in a worker process (spoken to over a line protocol, see
-// WorkerProtocol.h), forwards its progress and log lines, ends it, and
+// convert/WorkerProtocol.h), forwards its progress and log lines, ends it, and
 // takes the next one. A worker that crashes, hangs past a stop or is killed
 // ends only its own task, with an error.
 //
 // The workers come from the worker server that LoadAVLib starts: one
 // process of the worker program that has loaded the media libraries once
 // and forks a worker per task, each a child of this process (see
-// WorkerServer.h). So a task pays a fork, not the start of a program that
+// convert/WorkerServer.h). So a task pays a fork, not the start of a program that
 // links the media libraries. When the server has gone, each task starts the
 // worker program itself, and the next Start starts a new server.
 //
 // The converter itself reads no media: AddTask checks only that the source
-// is a file that can be read (see SourceCheck.h), and a source that is not
+// is a file that can be read (see convert/SourceCheck.h), and a source that is not
 // media fails its task with the worker's reason. Where the file's
 // description is shown, the caller probes it (AVProbe).
 //
@@ -39,7 +39,7 @@
 // message box after another) queue the notifications on their side.
 //
 // Outputs. A lane claims the task's output name before its worker starts
-// (see OutputClaim): an existing file there is replaced only when
+// (see transcode/OutputClaim.h): an existing file there is replaced only when
 // overwrite is on, and never when it is the source of any task of the list;
 // a name that is taken, by a file or another running task of this or
 // another program, gives way to the first free numbered name. The worker
@@ -63,10 +63,12 @@
 // Locking. One mutex guards what the owner and the lanes share (the task
 // list's states, workers and claims, the batch state, the pending
 // notifications). Running(), Paused() and the other queries take it, so it
-// is only ever held for bookkeeping and signals: no process is started or
-// waited for, no folder is listed, no file is created or removed and
-// nothing is written to a worker while it is held. A worker's input has a
-// lock of its own (WorkerProcess::InputTurn); the lane takes it, under the
+// is only ever held for bookkeeping and signals: no process is started,
+// no folder is listed, no file is created or removed and nothing is
+// written to a worker while it is held. A worker is reaped under it, once
+// it has exited, so that no signal reaches a process that took its id.
+// A worker's input has a
+// lock of its own (convert/WorkerProcess.h); the lane takes it, under the
 // mutex, as it registers a new worker, so that the task block reaches the
 // worker before any command the owner sends it later.
 
