@@ -6,9 +6,10 @@
 #
 # The installed tree, below the prefix:
 #   bin/quorvinxvid                    the desktop program
-#   bin/quorvinxvid-convert            the command-line converter, which is
-#                                      also the worker each conversion runs
-#                                      in; the converter looks for it in the
+#   bin/quorvinxvid-convert            the command-line converter
+#   bin/quorvinxvid-worker             the worker program each conversion
+#                                      runs in (forked from its server);
+#                                      both converters look for it in the
 #                                      folder of the running program
 #   share/quorvinxvid/sounds/          the notification sound
 #   share/applications/quorvinxvid.desktop
@@ -23,7 +24,7 @@ set(QVX_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/quorvinxvid)
 set(QVX_ICON_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 set(QVX_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
-install(TARGETS quorvinxvid quorvinxvid-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorvinxvid quorvinxvid-convert quorvinxvid-worker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QVX_RESOURCES}/sounds/ring001.wav DESTINATION ${QVX_DATA_INSTALL_DIR}/sounds)
 install(FILES ${QVX_RESOURCES}/desktop/quorvinxvid.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QVX_RESOURCES}/icons/quorvinxvid.svg DESTINATION ${QVX_ICON_INSTALL_DIR}/scalable/apps)

@@ -1,8 +1,14 @@
+// --probe FILE: the worker program reads the file (this tool loads no
+// media library); it prints the duration, the size and the description.
+
 #include "Commands.h"
 
-#include "engine/convert/AVProbe.h"
+#include "engine/convert/WorkerLocation.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 namespace cli {
 
@@ -12,15 +18,16 @@ int probeCommand(const Arguments& args)
         std::cerr << "usage: quorvinxvid-convert --probe FILE\n";
         return ExitBadArguments;
     }
-    engine::AVProbe probe;
-    if (!probe.LoadFile(args[0])) {
-        std::cerr << probe.LastErrMsg() << "\n";
+    std::string reason;
+    const std::string worker = engine::findWorker({engine::runningProgramFolder()}, reason);
+    if (worker.empty()) {
+        std::cerr << "quorvinxvid-convert: " << reason << "\n";
         return ExitFailed;
     }
-    std::cout << "Duration=" << probe.FileStreamInfo().Duration << "\n"
-              << "Size=" << probe.FileSize() << "\n"
-              << probe.FileInfoText();
-    return ExitOk;
+    const char* argv[] = {worker.c_str(), "--probe", args[0].c_str(), nullptr};
+    ::execv(worker.c_str(), const_cast<char* const*>(argv));
+    std::cerr << "quorvinxvid-convert: cannot run '" << worker << "': " << std::strerror(errno) << "\n";
+    return ExitFailed;
 }
 
 }  // namespace cli

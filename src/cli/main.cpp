@@ -1,5 +1,6 @@
 // quorvinxvid-convert: converts files with the catalogue's profiles from the
-// command line, probes files, and runs one task as the converter's worker.
+// command line and probes files. Its converter runs the tasks in the worker
+// program, quorvinxvid-worker.
 
 #include "Commands.h"
 #include "ProfileCommands.h"
@@ -22,7 +23,6 @@ constexpr Command commands[] = {
     {"--profile", cli::convertCommand,
      "--profile ROW [preset options] [--jobs N] [--priority idle|lowest|lower|normal] [--overwrite] -o FOLDER FILE..."},
     {"--probe", cli::probeCommand, "--probe FILE"},
-    {"--worker", cli::workerCommand, "--worker   (run by the converter: one task, given on standard input)"},
 };
 
 int usage(std::ostream& out, int status)

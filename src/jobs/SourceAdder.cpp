@@ -37,19 +37,18 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     if (!hooks_.hasRoom())
         return FileOutcome::Stopped;
 
-    engine::AVProbe& probe = converter_.Probe();
-    if (!probe.LoadFile(path)) {
-        logEntry("***File load error: " + probe.LastErrMsg());
+    if (!probe_.LoadFile(path)) {
+        logEntry("***File load error: " + probe_.LastErrMsg());
         return FileOutcome::Skipped;
     }
-    const SourceFacts facts{probe.FileStreamInfo().Duration, probe.FileSize()};
+    const SourceFacts facts{probe_.FileStreamInfo().Duration, probe_.FileSize()};
 
     const int task = converter_.AddTask(path, engine::TInputOptions{});
     if (task < 0) {
         logEntry("***File open error: " + converter_.LastErrMsg());
         return FileOutcome::Stopped;
     }
-    std::string info = converter_.TaskProbe(task)->FileInfoText();
+    std::string info = probe_.FileInfoText();
     while (info.ends_with('\n'))
         info.pop_back();
     hooks_.appendLog("");

@@ -8,7 +8,7 @@
 //      ("***File load error: " and the reason);
 //   2. the engine registers a task for it; a refusal ends the command
 //      ("***File open error: ");
-//   3. the task's file information goes to the log;
+//   3. the file information the probe read goes to the log;
 //   4. the window's choices for it are taken (Load profile, which names
 //      the output, and Take preset choices);
 //   5. the output is attached to the task; a refusal removes the task and
@@ -19,6 +19,7 @@
 // user so. Nothing but that is shown to the user: a failed file simply
 // does not appear in the list.
 
+#include "engine/convert/AVProbe.h"
 #include "jobs/NewJob.h"
 
 #include <functional>
@@ -63,6 +64,7 @@ private:
     void logEntry(const std::string& text);
 
     engine::Converter& converter_;
+    engine::AVProbe probe_;
     AddHooks hooks_;
     std::string decimalSeparator_;
 };

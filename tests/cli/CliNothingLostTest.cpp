@@ -7,7 +7,9 @@
 
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
 #include "support/TempDir.h"
+#include "support/WorkerStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,29 @@ const Death deaths[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConverterDeath, ::testing::ValuesIn(deaths),
                          [](const ::testing::TestParamInfo<Death>& info) { return std::string(info.param.name); });
+
+// The worker server holds no file, but it must not outlive its converter
+// either: it ends with its channel.
+TEST_F(CliNothingLost, TheWorkerServerEndsWithAConverterKilledOutright)
+{
+    testsupport::TempDir bin;  // a copy of the tool beside a stand-in that records the worker's starts
+    fs::copy_file(clitest::toolPath(), bin.file("quorvinxvid-convert"));
+    testsupport::WorkerStarts starts(bin.path().string());
+    const std::string longSource = longClip();
+    ToolJob tool({"--profile", "100", "-o", out.path().string(), longSource}, logs.path().string(),
+                 ToolJob::Output::File, bin.file("quorvinxvid-convert"));
+    const std::string running = fs::path(longSource).filename().string() + ": ";
+    ASSERT_TRUE(waitUntil([&] { return tool.err().find(running) != std::string::npos; }, seconds(60))) << tool.err();
+    const long server = starts.serverPid();
+    ASSERT_NE(server, 0);
+    tool.signal(SIGKILL);
+    ASSERT_TRUE(tool.wait(seconds(60)));
+    EXPECT_TRUE(waitUntil([&] { return testsupport::processState(server) == 0 || testsupport::processState(server) == 'Z'; },
+                          seconds(30)))
+        << "the server " << server << " still runs";
+    EXPECT_TRUE(waitUntil([&] { return leftovers(out.path()).empty(); }, seconds(30)))
+        << ::testing::PrintToString(leftovers(out.path()));
+}
 
 TEST_F(CliNothingLost, WorkersThatCannotStartWaitForOthersInsteadOfFailingTheirTasks)
 {

@@ -27,14 +27,15 @@ std::string toolPath()
     return std::string(bin ? bin : ".") + "/quorvinxvid-convert";
 }
 
-ToolJob::ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output)
+ToolJob::ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output,
+                 const std::string& program)
     : outPath_(folder + "/tool-out.txt"), errPath_(folder + "/tool-err.txt")
 {
     int pipeEnds[2] = {-1, -1};
     if (output == Output::ClosedPipe && ::pipe(pipeEnds) != 0)
         ADD_FAILURE() << "no pipe";
-    std::string program = toolPath();
-    std::vector<char*> argv{program.data()};
+    std::string path = program;
+    std::vector<char*> argv{path.data()};
     std::vector<std::string> copies(args);
     for (std::string& arg : copies)
         argv.push_back(arg.data());

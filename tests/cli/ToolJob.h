@@ -19,8 +19,10 @@ class ToolJob {
 public:
     enum class Output { File, ClosedPipe };
 
-    // Starts the tool with `args`; its output files go into `folder`.
-    ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output = Output::File);
+    // Starts the tool (`program`, by default the one of this build) with
+    // `args`; its output files go into `folder`.
+    ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output = Output::File,
+            const std::string& program = toolPath());
     // Kills the group if the tool still runs.
     ~ToolJob();
     ToolJob(const ToolJob&) = delete;

@@ -80,7 +80,7 @@ void AddingSourcesTest::oneFileBecomesARowWithItsTaskAndSlotAndIsSelected()
     QCOMPARE(optionSlots.output(0).VideoBitrate, 816000);
     engine::Converter& engine = window.converter();
     QCOMPARE(engine.TaskCount(), 1);
-    QCOMPARE(QString::fromStdString(engine.TaskProbe(0)->FileName()), source);
+    QCOMPARE(QString::fromStdString(engine.TaskSourceFile(0)), source);
 
     // The dialog, the commands for a non-empty list, the selection and its preview.
     const auto& dialog = f_->platform().dialogs.back();

@@ -13,6 +13,8 @@
 #include "settings/OptionsDialog.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
+#include "support/WorkerStarts.h"
 #include "support/Watchdog.h"
 
 #include <QCheckBox>
@@ -42,14 +44,7 @@ struct Write {
     QString text;
 };
 
-// The process state letter from /proc/PID/stat ('T' for stopped), or 0.
-char processState(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
-}
+using testsupport::processState;
 
 constexpr int kBatchDeadlineMs = 240000;
 
@@ -62,6 +57,7 @@ private slots:
     void cleanup() { f_.reset(); }
 
     void fiveRowsThreeAtOnceEndInTurnWithTheirTexts();
+    void twentyJobsStartTheWorkerProgramOnce();
     void aFailingTaskShowsOneBoxAndTheOthersGoOn();
     void stopEndsRunningAndWaitingTasksInTheStoppedState();
     void stopWhilePausedThenStartAgainShowsPause();
@@ -206,6 +202,28 @@ void ConversionRunTest::fiveRowsThreeAtOnceEndInTurnWithTheirTexts()
     // The batch end comes after every job's end, then the action.
     QCOMPARE(commandStates(), kDone);
     QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("openFolder: ") + f_->out()});
+}
+
+// The window's batches pay no program start per job: the workers are
+// forks of one worker server. A stand-in in "LibAV" beside the executable
+// records every start of the worker program.
+void ConversionRunTest::twentyJobsStartTheWorkerProgramOnce()
+{
+    const QString libav = f_->folder("bin") + QStringLiteral("/LibAV");
+    QVERIFY(QDir().mkpath(libav));
+    const testsupport::WorkerStarts starts(libav.toStdString());
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names << QStringLiteral("job%1.avi").arg(i);
+    addRows(names);
+    setFilesAtOnce(2);
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(table().subItem(row, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(starts.count("--server"), 1);
+    QCOMPARE(starts.count("--worker"), 0);
 }
 
 void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()

@@ -74,7 +74,7 @@ void ListEditingTest::verifyRowsMatchTasksAndSlots()
     QCOMPARE(table().optionSlots().usedCount(), table().rowCount());
     for (int row = 0; row < table().rowCount(); ++row) {
         const int task = table().subItem(row, 7).toInt() - 1;
-        QCOMPARE(QString::fromStdString(engine.TaskProbe(task)->FileName()), table().caption(row));
+        QCOMPARE(QString::fromStdString(engine.TaskSourceFile(task)), table().caption(row));
         QCOMPARE(QString::fromStdString(table().optionSlots().input(row).FileName), table().caption(row));
     }
 }

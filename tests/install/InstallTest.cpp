@@ -103,6 +103,7 @@ TEST_F(Installed, EveryFileIsInItsFreedesktopPlaceAndNothingElseIsInstalled)
     std::map<std::string, bool> expected = {  // relative path, executable
         {"bin/quorvinxvid", true},
         {"bin/quorvinxvid-convert", true},
+        {"bin/quorvinxvid-worker", true},
         {"share/quorvinxvid/sounds/ring001.wav", false},
         {"share/applications/quorvinxvid.desktop", false},
         {"share/icons/hicolor/scalable/apps/quorvinxvid.svg", false},

@@ -50,7 +50,7 @@ protected:
         table.append(QString::fromStdString(source), items, {}, output);
     }
 
-    std::string taskSource(int task) const { return converter.TaskProbe(task)->FileName(); }
+    std::string taskSource(int task) const { return converter.TaskSourceFile(task); }
 
     QApplication& app = application();  // before any widget
     testsupport::TempDir dir;

@@ -2,6 +2,7 @@
 
 #include "engine/FfmpegPtr.h"
 #include "engine/NumberText.h"
+#include "engine/convert/SourceCheck.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,9 +12,7 @@ extern "C" {
 
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
-#include <system_error>
 
 namespace engine {
 
@@ -102,21 +101,8 @@ bool AVProbe::LoadFile(const std::string& fileName, const std::string& formatNam
     infoText_.clear();
     lastError_.clear();
 
-    std::error_code error;
-    auto status = std::filesystem::status(fileName, error);
-    if (!std::filesystem::exists(status)) {
-        fail("Cannot open '" + fileName + "': the file does not exist");
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        fail("Cannot open '" + fileName + "': not a regular file");
-        return false;
-    }
-    fileSize_ = static_cast<int64_t>(std::filesystem::file_size(fileName, error));
-    if (error)
-        fileSize_ = 0;
-    if (fileSize_ == 0) {
-        fail("Cannot open '" + fileName + "': the file is empty");
+    if (std::string problem = sourceFileProblem(fileName, &fileSize_); !problem.empty()) {
+        fail(problem);
         return false;
     }
 

@@ -2,18 +2,11 @@
 
 #include "engine/convert/Logger.h"
 #include "engine/convert/OutputChecks.h"
+#include "engine/convert/SourceCheck.h"
 #include "engine/convert/WorkerLocation.h"
 #include "engine/convert/WorkerProcess.h"
 #include "engine/convert/WorkerProtocol.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/convert/WorkerServer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,34 +58,6 @@ std::string lastLines(const std::string& text, size_t count)
     return tail;
 }
 
-bool isLackOfResources(int systemError)
-{
-    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN || systemError == ENOMEM;
-}
-
-// The media libraries this program was built against must be the ones it runs with.
-std::string libraryMismatch()
-{
-    struct Library {
-        const char* name;
-        unsigned runtime;
-        unsigned built;
-    } libraries[] = {
-        {"libavformat", avformat_version(), LIBAVFORMAT_VERSION_INT},
-        {"libavcodec", avcodec_version(), LIBAVCODEC_VERSION_INT},
-        {"libavfilter", avfilter_version(), LIBAVFILTER_VERSION_INT},
-        {"libavutil", avutil_version(), LIBAVUTIL_VERSION_INT},
-        {"libswscale", swscale_version(), LIBSWSCALE_VERSION_INT},
-        {"libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_INT},
-    };
-    for (const Library& library : libraries) {
-        if (AV_VERSION_MAJOR(library.runtime) != AV_VERSION_MAJOR(library.built))
-            return std::string(library.name) + " " + std::to_string(AV_VERSION_MAJOR(library.runtime))
-                   + " is installed, but this program needs version " + std::to_string(AV_VERSION_MAJOR(library.built));
-    }
-    return {};
-}
-
 }  // namespace
 
 Converter::Converter(Dispatcher& dispatcher) : dispatcher_(dispatcher) {}
@@ -126,31 +91,39 @@ bool Converter::refuseWhileRunning(const char* operation)
 
 bool Converter::LoadAVLib(const std::string& path)
 {
+    if (refuseWhileRunning("load the media libraries"))
+        return false;
     loaded_ = false;
-    if (std::string problem = libraryMismatch(); !problem.empty())
-        return fail("Cannot load the media libraries: " + problem);
-
     std::string reason;
     std::string worker = findWorker({path, runningProgramFolder()}, reason);
     if (worker.empty())
         return fail("Cannot load the media libraries: " + reason);
+    // The server loads the libraries: that it gets ready shows they work.
+    if (!server_ || worker != workerPath_ || server_->gone()) {
+        server_.reset();
+        server_ = WorkerServer::start(worker, reason);
+        if (!server_ && !reason.empty())
+            return fail("Cannot load the media libraries: " + reason);
+    }
     workerPath_ = worker;
     loaded_ = true;
     lastError_.clear();
     return true;
 }
 
+// Reads nothing of the file: what it holds is the worker's to find out, and
+// a source that is no media fails its task with the reason.
 int Converter::AddTask(const std::string& fileName, const TInputOptions& options)
 {
     if (refuseWhileRunning("add a task"))
         return -1;
+    if (std::string problem = sourceFileProblem(fileName); !problem.empty()) {
+        fail(problem);
+        return -1;
+    }
     auto task = std::make_unique<Task>();
     task->input = options;
     task->input.FileName = fileName;
-    if (!task->probe.LoadFile(fileName, options.FileFormat)) {
-        fail(task->probe.LastErrMsg());
-        return -1;
-    }
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
     return static_cast<int>(tasks_.size()) - 1;
@@ -205,11 +178,11 @@ bool Converter::ClearTasks()
     return true;
 }
 
-const AVProbe* Converter::TaskProbe(int taskIndex) const
+std::string Converter::TaskSourceFile(int taskIndex) const
 {
     if (taskIndex < 0 || taskIndex >= TaskCount())
-        return nullptr;
-    return &tasks_[taskIndex]->probe;
+        return {};
+    return tasks_[taskIndex]->input.FileName;
 }
 
 std::string Converter::TaskOutputFile(int taskIndex) const
@@ -269,6 +242,14 @@ bool Converter::Start(int threadCount)
     if (tasks_.empty())
         return fail("Cannot start: there is no task to convert");
     joinLanes();
+    // A server that has gone is replaced here, on the owner's thread: the
+    // workers it makes are children of this thread (see WorkerServer.h).
+    if (server_ && server_->gone()) {
+        std::string reason;
+        server_ = WorkerServer::start(workerPath_, reason);
+        if (!server_)
+            log(4, "Each task starts its own worker: " + (reason.empty() ? std::string("no worker server") : reason));
+    }
 
     std::lock_guard lock(mutex_);
     for (auto& task : tasks_) {
@@ -411,7 +392,7 @@ Converter::Launch Converter::launch(int index)
     }
     Launch launch;
     int systemError = 0;
-    launch.worker = WorkerProcess::start(workerPath_, {"--worker"}, priority, launch.error, systemError);
+    launch.worker = WorkerProcess::start(workerPath_, server_.get(), priority, launch.error, systemError);
     if (launch.worker) {
         try {
             launch.claim = OutputClaim::make(wanted, overwrite, sources);

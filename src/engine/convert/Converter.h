@@ -5,10 +5,22 @@
 // Threads and processes. Every method is called on the owner's thread (the
 // thread that owns the Dispatcher). Start(n) opens up to n lanes; a lane is
 // a supervising thread that takes the next waiting task in index order,
-// runs it in a worker process (our own executable in its worker mode,
-// spoken to over a line protocol), forwards its progress and log lines,
-// ends it, and takes the next one. A worker that crashes, hangs past a
-// stop or is killed ends only its own task, with an error.
+// runs it in a worker process (spoken to over a line protocol, see
+// WorkerProtocol.h), forwards its progress and log lines, ends it, and
+// takes the next one. A worker that crashes, hangs past a stop or is killed
+// ends only its own task, with an error.
+//
+// The workers come from the worker server that LoadAVLib starts: one
+// process of the worker program that has loaded the media libraries once
+// and forks a worker per task, each a child of this process (see
+// WorkerServer.h). So a task pays a fork, not the start of a program that
+// links the media libraries. When the server has gone, each task starts the
+// worker program itself, and the next Start starts a new server.
+//
+// The converter itself reads no media: AddTask checks only that the source
+// is a file that can be read (see SourceCheck.h), and a source that is not
+// media fails its task with the worker's reason. Where the file's
+// description is shown, the caller probes it (AVProbe).
 //
 // Notifications reach the owner through the dispatcher's post(), in the
 // order the converter raised them: OnProgress at most once per progress
@@ -50,7 +62,6 @@
 
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
-#include "engine/convert/AVProbe.h"
 #include "engine/transcode/OutputClaim.h"
 
 #include <chrono>
@@ -68,6 +79,7 @@ namespace engine {
 
 class Logger;
 class WorkerProcess;
+class WorkerServer;
 struct TaskOutcome;
 
 class Converter {
@@ -84,17 +96,15 @@ public:
     // Where the workers' log lines go; none: they are dropped.
     void SetLogger(Logger* logger);
 
-    // Checks that the FFmpeg libraries are usable and that the worker
-    // executable is there: first in `path`, then beside the running program.
+    // Finds the worker program, first in `path`, then beside the running
+    // program, and starts the worker server, which checks that the media
+    // libraries are usable. Refused while a batch runs.
     bool LoadAVLib(const std::string& path);
     bool AVLibLoaded() const { return loaded_; }
     const std::string& WorkerPath() const { return workerPath_; }
 
-    // A probe for checking files before they become tasks.
-    AVProbe& Probe() { return probe_; }
-
-    // Opens the source and reads its stream information; the new task's
-    // index, or -1 with the reason in LastErrMsg().
+    // The new task's index, or -1 with the reason in LastErrMsg() when the
+    // source is not a file that can be read.
     int AddTask(const std::string& fileName, const TInputOptions& options);
     // Attaches the output; false with the reason in LastErrMsg() when the
     // folder is missing or cannot be written, or the output is the source.
@@ -103,8 +113,8 @@ public:
     bool RemoveTask(int taskIndex);
     bool ClearTasks();
     int TaskCount() const { return static_cast<int>(tasks_.size()); }
-    // The probe of a task's source (FileInfoText), or nullptr.
-    const AVProbe* TaskProbe(int taskIndex) const;
+    // The source file of a task, or "".
+    std::string TaskSourceFile(int taskIndex) const;
     // Where a finished task's output is: the output file that was set, or
     // the free numbered name it went to when that one was taken.
     std::string TaskOutputFile(int taskIndex) const;
@@ -153,7 +163,6 @@ private:
 
     struct Task {
         TInputOptions input;
-        AVProbe probe;
         std::optional<TOutputOptions> output;
         std::string outputError;  // why SetOutputFile refused the output
         TaskState state = TaskState::Ready;
@@ -185,9 +194,10 @@ private:
 
     Dispatcher& dispatcher_;
     Logger* logger_ = nullptr;
-    AVProbe probe_;
     bool loaded_ = false;
     std::string workerPath_;
+    // Replaced only while no batch runs; the lanes use it meanwhile.
+    std::unique_ptr<WorkerServer> server_;
     std::string lastError_;
     TThreadPriority priority_ = TThreadPriority::tpNormal;
     bool overwrite_ = false;

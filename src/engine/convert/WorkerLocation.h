@@ -1,13 +1,13 @@
 #pragma once
-// Where the converter finds its worker, quorvinxvid-convert: the first of
-// a list of folders that holds it as a program that can be run.
+// Where the converter finds its worker program, quorvinxvid-worker: the
+// first of a list of folders that holds it as a program that can be run.
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
-inline constexpr const char* workerProgramName = "quorvinxvid-convert";
+inline constexpr const char* workerProgramName = "quorvinxvid-worker";
 
 // The folder of the running executable, or "" when it cannot be told.
 std::string runningProgramFolder();

@@ -1,21 +1,21 @@
 #include "engine/convert/WorkerProcess.h"
 
+#include "engine/convert/ProgramStart.h"
+#include "engine/convert/WorkerPriority.h"
+#include "engine/convert/WorkerServer.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace engine {
 
@@ -33,33 +33,13 @@ std::string errorText(int code)
     return std::strerror(code);
 }
 
-// Applied before the worker reads its task, so every thread it creates
-// later inherits it. The nice values are absolute: a converter that itself
-// runs niced still gives "normal" workers nice 0 where it may (a process
-// without the privilege cannot go below its own value and keeps it).
-void applyPriority(pid_t pid, TThreadPriority priority)
-{
-    switch (priority) {
-    case TThreadPriority::tpIdle: {
-        setpriority(PRIO_PROCESS, pid, 0);
-        sched_param param{};
-        sched_setscheduler(pid, SCHED_IDLE, &param);
-        break;
-    }
-    case TThreadPriority::tpLowest: setpriority(PRIO_PROCESS, pid, 19); break;
-    case TThreadPriority::tpLower: setpriority(PRIO_PROCESS, pid, 10); break;
-    case TThreadPriority::tpNormal: setpriority(PRIO_PROCESS, pid, 0); break;
-    }
-}
-
 }  // namespace
 
-std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, const std::vector<std::string>& args,
-                                                    TThreadPriority priority, std::string& error,
-                                                    int& systemError)
+std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, WorkerServer* server,
+                                                    TThreadPriority priority, std::string& error, int& systemError)
 {
     // Every descriptor is close-on-exec, so no other worker inherits this
-    // one's channels; dup2 onto 0, 1 and 2 clears the flag in the child.
+    // one's channels; the worker gets them as its 0, 1 and 2.
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int errors[2] = {-1, -1};
@@ -77,43 +57,25 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
         return nullptr;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    // The worker gets the default signal handling whatever the owner set.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &unblocked);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
     pid_t pid = -1;
-    int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        systemError = result;
-        error = "Cannot start the worker '" + program + "': " + errorText(result);
-        closeAll();
-        return nullptr;
+    if (server && !server->gone()) {
+        pid = server->makeWorker(input[1], output[1], errors[1], priority, systemError);
+        if (pid < 0 && !server->gone()) {
+            error = "Cannot start a worker process: " + errorText(systemError);
+            closeAll();
+            return nullptr;
+        }
     }
-    applyPriority(pid, priority);
+    // No server, or it has just gone: the worker program runs the task itself.
+    if (pid < 0) {
+        pid = startProgram(program, {"--worker"}, {input[1], output[1], errors[1]}, systemError);
+        if (pid < 0) {
+            error = "Cannot start the worker '" + program + "': " + errorText(systemError);
+            closeAll();
+            return nullptr;
+        }
+        applyPriority(pid, priority);
+    }
 
     std::unique_ptr<WorkerProcess> process(new WorkerProcess);
     process->pid_ = pid;
@@ -232,6 +194,11 @@ int workersThatFit()
     }
     long free = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max())) - open - reserve;
     return static_cast<int>(std::max(1L, free / perWorker));
+}
+
+bool isLackOfResources(int systemError)
+{
+    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN || systemError == ENOMEM;
 }
 
 std::string describeWaitStatus(int status)

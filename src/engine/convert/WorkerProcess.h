@@ -1,9 +1,11 @@
 #pragma once
-// One worker process of the converter: our own executable in its worker
-// mode, started with its standard input on a socket the converter writes
-// to and its standard output and error on pipes the converter reads. It
-// runs in a process group of its own, so a terminal's Ctrl-C or hang-up
-// reaches only the converter, which stops its workers cleanly.
+// One worker process of the converter, a child of the converter's own: a
+// fork of the worker server (see WorkerServer.h), or the worker program
+// started for this task when no server runs. Its standard input is a
+// socket the converter writes to, its standard output and error are pipes
+// the converter reads. It runs in a process group of its own, so a
+// terminal's Ctrl-C or hang-up reaches only the converter, which stops its
+// workers cleanly.
 // POSIX only; a Windows port replaces this file.
 
 #include "engine/TaskRecords.h"
@@ -12,16 +14,18 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <vector>
 
 namespace engine {
 
+class WorkerServer;
+
 class WorkerProcess {
 public:
-    // Starts `program` with `args` at `priority` (idle: SCHED_IDLE, lowest:
-    // nice 19, lower: nice 10, normal: nice 0). nullptr on failure, with
-    // `error` and the errno value behind it in `systemError`.
-    static std::unique_ptr<WorkerProcess> start(const std::string& program, const std::vector<std::string>& args,
+    // Starts a worker at `priority` (see WorkerPriority.h): made by `server`
+    // unless there is none or it has gone, else `program --worker`. nullptr
+    // on failure, with `error` and the errno value behind it in
+    // `systemError`.
+    static std::unique_ptr<WorkerProcess> start(const std::string& program, WorkerServer* server,
                                                 TThreadPriority priority, std::string& error, int& systemError);
     // Kills the process if it still runs, reaps it and closes the channels.
     ~WorkerProcess();
@@ -65,6 +69,10 @@ private:
 // and a reserve stays for the rest of the program (running out of them
 // would break more than a worker's start). At least 1.
 int workersThatFit();
+
+// Whether a worker that could not start for this errno value may start
+// later: out of descriptors, processes or memory.
+bool isLackOfResources(int systemError);
 
 // "exited with status 3", "was killed by signal 9 (Killed)".
 std::string describeWaitStatus(int status);

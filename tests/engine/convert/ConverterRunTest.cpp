@@ -5,6 +5,7 @@
 
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
 
 #include <algorithm>
 #include <csignal>
@@ -15,13 +16,7 @@ namespace {
 using convertertest::Event;
 namespace fs = std::filesystem;
 
-char processState(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
-}
+using testsupport::processState;
 
 std::string readFile(const std::string& path)
 {
@@ -188,6 +183,9 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
     engine::TOutputOptions unknownCodec = options;
     unknownCodec.VideoCodec = "no-such-encoder";
     int badOptions = addJob(clip, "bad.avi", unknownCodec);
+    const std::string notes = dir.file("notes.avi");
+    std::ofstream(notes) << "a shopping list, not a film\n";
+    int notMedia = addJob(notes, "notes-out.avi", options);
     int fine = addRun("fine.avi");
     ASSERT_TRUE(converter.Start(2));
     pumpUntilBatchEnd();
@@ -199,6 +197,7 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
         {refused, "does not exist"},
         {never, "no output file was set"},
         {badOptions, "no-such-encoder"},
+        {notMedia, "'" + notes + "': Invalid data"},
     };
     for (const Expect& e : failures) {
         ASSERT_NE(endOf(e.task), nullptr) << e.task;

@@ -7,6 +7,7 @@
 
 #include "engine/convert/WorkerLocation.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
 #include "support/Watchdog.h"
 
 #include <algorithm>
@@ -20,14 +21,7 @@ namespace {
 using convertertest::Event;
 namespace fs = std::filesystem;
 
-// The process state letter from /proc/PID/stat ('T' for stopped), or 0.
-char processState(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
-}
+using testsupport::processState;
 
 class ScriptedWorkerTest : public convertertest::ConverterTest {
 protected:

@@ -21,19 +21,26 @@ std::string shortClip()
     return testsupport::makeClip({.name = "convert-short.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
 }
 
-TEST_F(ConverterTest, AddTaskRefusesSourcesThatAreNotMedia)
+// AddTask reads nothing of the file; what cannot be a source at all is
+// refused. A file that is no media becomes a task that fails with the
+// worker's reason (ConverterRunTest).
+TEST_F(ConverterTest, AddTaskRefusesSourcesThatCannotBeRead)
 {
     std::ofstream(dir.file("empty.mp4")).flush();
-    std::ofstream(dir.file("notes.avi")) << "a shopping list, not a film\n";
+    std::ofstream(dir.file("secret.avi")) << "not for everyone\n";
+    ::chmod(dir.file("secret.avi").c_str(), 0);
     struct Case {
         std::string source;
         std::string reason;
     } cases[] = {
         {dir.file("missing.avi"), "does not exist"},
         {dir.file("empty.mp4"), "empty"},
-        {dir.file("notes.avi"), "Invalid data"},
+        {dir.path().string(), "not a regular file"},
+        {dir.file("secret.avi"), "Permission denied"},
     };
     for (const Case& c : cases) {
+        if (c.reason == "Permission denied" && ::geteuid() == 0)
+            continue;  // root reads it all the same
         EXPECT_LT(converter.AddTask(c.source, {}), 0) << c.source;
         EXPECT_NE(converter.LastErrMsg().find(c.source), std::string::npos) << converter.LastErrMsg();
         EXPECT_NE(converter.LastErrMsg().find(c.reason), std::string::npos) << converter.LastErrMsg();
@@ -92,11 +99,10 @@ TEST_F(ConverterTest, RemoveTaskMovesLaterTasksDownAndClearEmptiesTheList)
 
     EXPECT_TRUE(converter.RemoveTask(1));
     ASSERT_EQ(converter.TaskCount(), 2);
-    EXPECT_EQ(converter.TaskProbe(0)->FileName(), a);
-    EXPECT_EQ(converter.TaskProbe(1)->FileName(), c);
-    EXPECT_NE(converter.TaskProbe(1)->FileInfoText().find("Matroska"), std::string::npos);
+    EXPECT_EQ(converter.TaskSourceFile(0), a);
+    EXPECT_EQ(converter.TaskSourceFile(1), c);
     EXPECT_FALSE(converter.RemoveTask(2));
-    EXPECT_EQ(converter.TaskProbe(2), nullptr);
+    EXPECT_EQ(converter.TaskSourceFile(2), "");
 
     EXPECT_TRUE(converter.ClearTasks());
     EXPECT_EQ(converter.TaskCount(), 0);

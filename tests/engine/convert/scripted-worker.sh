@@ -5,6 +5,9 @@
 #   deaf      ignores "stop" and keeps running
 #   crash     dies of SIGSEGV after one progress line
 #   fail      reports a failure
+# Asked to be the converter's worker server, it declines (it ends at once
+# without a word): the converter then starts it once per task.
+[ "$1" = --server ] && exit 0
 while IFS= read -r line; do
   case "$line" in
     out.VideoCodec=*) mode="${line#out.VideoCodec=}" ;;

@@ -9,8 +9,8 @@
 // temporary file and the placeholder of its output, and exits; after a
 // signal, by that same signal (unless the task had just finished).
 
-#include "Commands.h"
 #include "PreviewWindow.h"
+#include "WorkerCommands.h"
 
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/transcode/Transcoder.h"
@@ -30,7 +30,7 @@ extern "C" {
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace cli {
+namespace worker {
 
 namespace {
 
@@ -178,21 +178,26 @@ private:
 int workerCommand(const Arguments& args)
 {
     if (!args.empty()) {
-        std::cerr << "usage: quorvinxvid-convert --worker (the task comes on standard input)\n";
+        std::cerr << "usage: quorvinxvid-worker --worker (the task comes on standard input)\n";
         return ExitBadArguments;
     }
+    runWorker();
+}
+
+void runWorker()
+{
     followEndSignals();
     protocol::LineBuffer buffer;
     protocol::TaskBlockReader reader;
     std::string line;
     while (!reader.complete()) {
         if (!readLine(buffer, line)) {
-            std::cerr << "quorvinxvid-convert --worker: the task ended before its start line\n";
-            return ExitBadArguments;
+            std::cerr << "quorvinxvid-worker: the task ended before its start line\n";
+            std::_Exit(ExitBadArguments);
         }
         if (!reader.take(line)) {
-            std::cerr << "quorvinxvid-convert --worker: " << reader.error() << "\n";
-            return ExitBadArguments;
+            std::cerr << "quorvinxvid-worker: " << reader.error() << "\n";
+            std::_Exit(ExitBadArguments);
         }
     }
     const protocol::TaskRequest& request = reader.request();
@@ -218,4 +223,4 @@ int workerCommand(const Arguments& args)
     std::_Exit(ExitOk);
 }
 
-}  // namespace cli
+}  // namespace worker

@@ -8,7 +8,7 @@
 
 struct AVFrame;
 
-namespace cli {
+namespace worker {
 
 class PreviewWindow {
 public:
@@ -43,4 +43,4 @@ private:
     std::string error_;
 };
 
-}  // namespace cli
+}  // namespace worker

@@ -1,6 +1,6 @@
 #include "PreviewWindow.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -9,17 +9,25 @@ extern "C" {
 
 #include <chrono>
 
-namespace cli {
+namespace worker {
 
 struct PreviewWindow::Sdl {
+    explicit Sdl(const SdlLibrary& library)
+        : sdl(library), window(nullptr, {library}), renderer(nullptr, {library}), texture(nullptr, {library})
+    {
+    }
+
     struct WindowCloser {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        const SdlLibrary& sdl;
+        void operator()(SDL_Window* w) const { sdl.DestroyWindow(w); }
     };
     struct RendererCloser {
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+        const SdlLibrary& sdl;
+        void operator()(SDL_Renderer* r) const { sdl.DestroyRenderer(r); }
     };
     struct TextureCloser {
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+        const SdlLibrary& sdl;
+        void operator()(SDL_Texture* t) const { sdl.DestroyTexture(t); }
     };
     struct ScalerCloser {
         void operator()(SwsContext* s) const { sws_freeContext(s); }
@@ -34,9 +42,10 @@ struct PreviewWindow::Sdl {
         texture.reset();
         renderer.reset();
         window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    const SdlLibrary& sdl;
     std::unique_ptr<SDL_Window, WindowCloser> window;
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer;
     std::unique_ptr<SDL_Texture, TextureCloser> texture;
@@ -58,21 +67,27 @@ void PreviewWindow::close()
 
 bool PreviewWindow::open(int width, int height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("Cannot show the preview: ") + SDL_GetError();
+    std::string unavailable;
+    const SdlLibrary* library = sdlLibrary(unavailable);
+    if (!library) {
+        error_ = "Cannot show the preview: " + unavailable;
         return false;
     }
-    auto sdl = std::make_unique<Sdl>();
-    sdl->window.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                       SDL_WINDOW_RESIZABLE));
+    if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("Cannot show the preview: ") + library->GetError();
+        return false;
+    }
+    auto sdl = std::make_unique<Sdl>(*library);
+    sdl->window.reset(library->CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                            height, SDL_WINDOW_RESIZABLE));
     if (sdl->window)
-        sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
+        sdl->renderer.reset(library->CreateRenderer(sdl->window.get(), -1, 0));
     if (sdl->renderer)
-        sdl->texture.reset(SDL_CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
-                                             width, height));
+        sdl->texture.reset(library->CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_IYUV,
+                                                  SDL_TEXTUREACCESS_STREAMING, width, height));
     sdl->picture.reset(av_frame_alloc());
     if (!sdl->texture || !sdl->picture) {
-        error_ = std::string("Cannot show the preview: ") + SDL_GetError();
+        error_ = std::string("Cannot show the preview: ") + library->GetError();
         return false;
     }
     sdl->picture->format = AV_PIX_FMT_YUV420P;
@@ -112,14 +127,15 @@ bool PreviewWindow::show(const AVFrame& frame)
     if (av_frame_make_writable(&picture) < 0)
         return true;
     sws_scale(sdl_->scaler.get(), frame.data, frame.linesize, 0, frame.height, picture.data, picture.linesize);
-    SDL_UpdateYUVTexture(sdl_->texture.get(), nullptr, picture.data[0], picture.linesize[0], picture.data[1],
+    const SdlLibrary& sdl = sdl_->sdl;
+    sdl.UpdateYUVTexture(sdl_->texture.get(), nullptr, picture.data[0], picture.linesize[0], picture.data[1],
                          picture.linesize[1], picture.data[2], picture.linesize[2]);
-    SDL_RenderClear(sdl_->renderer.get());
-    SDL_RenderCopy(sdl_->renderer.get(), sdl_->texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(sdl_->renderer.get());
+    sdl.RenderClear(sdl_->renderer.get());
+    sdl.RenderCopy(sdl_->renderer.get(), sdl_->texture.get(), nullptr, nullptr);
+    sdl.RenderPresent(sdl_->renderer.get());
 
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (sdl.PollEvent(&event)) {
         if (event.type == SDL_QUIT
             || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             closedByUser_ = true;
@@ -130,4 +146,4 @@ bool PreviewWindow::show(const AVFrame& frame)
     return true;
 }
 
-}  // namespace cli
+}  // namespace worker

@@ -1,0 +1,17 @@
+#pragma once
+// What can be told about a source file without reading it as media: that
+// it is there, is a regular file, is not empty and may be read. The
+// converter checks this much when a task is added; what the file holds is
+// read by the probe (when something shows it) or by the task's worker.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Empty when the file passes; otherwise why not, naming the file
+// ("Cannot open '/v/a.avi': the file does not exist"). `size` receives the
+// file's size in bytes when the file passes.
+std::string sourceFileProblem(const std::string& fileName, int64_t* size = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The SDL functions the preview window calls, taken from the SDL library
+// the first time a window is wanted instead of linked: most tasks show no
+// window, and every start of a program linked to SDL pays for the
+// libraries SDL brings along. POSIX (dlopen); a Windows port replaces
+// SdlLibrary.cpp.
+
+#include <SDL.h>
+
+#include <string>
+
+namespace worker {
+
+#define QVX_SDL_FUNCTIONS(X)                                                                                      \
+    X(InitSubSystem) X(QuitSubSystem) X(GetError) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)              \
+    X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(UpdateYUVTexture) X(RenderClear) X(RenderCopy)        \
+    X(RenderPresent) X(PollEvent)
+
+// sdl.CreateWindow(...) calls SDL_CreateWindow(...).
+struct SdlLibrary {
+#define QVX_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
+    QVX_SDL_FUNCTIONS(QVX_SDL_POINTER)
+#undef QVX_SDL_POINTER
+};
+
+// The library, loaded on the first call; nullptr when it cannot be loaded,
+// with the reason in `error`. Any thread may call it.
+const SdlLibrary* sdlLibrary(std::string& error);
+
+}  // namespace worker

@@ -1,0 +1,141 @@
+// The worker server: every task's worker a fork of one process of the
+// worker program and a child of the converter. A stand-in for the program
+// records each start of it, so the tests count program starts instead of
+// timing anything.
+
+#include "ConverterFixture.h"
+
+#include "engine/convert/WorkerLocation.h"
+#include "support/Ffprobe.h"
+#include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
+#include "support/WorkerStarts.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkerServerTest : public convertertest::ConverterTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(converter.LoadAVLib(workerFolder.path().string())) << converter.LastErrMsg();
+        converter.SetProgressInterval(100);
+        shortClip = testsupport::makeClip({.name = "server-short.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
+        longClip = testsupport::makeClip({.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480,
+                                          .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
+        options.FileExt = ".avi";
+        options.VideoCodec = "mpeg4";
+        options.AudioCodec = "libmp3lame";
+    }
+
+    void expectAllFinished()
+    {
+        for (int task = 0; task < converter.TaskCount(); ++task) {
+            ASSERT_NE(endOf(task), nullptr) << task;
+            EXPECT_TRUE(endOf(task)->Finished) << task << ": " << endOf(task)->ExceptionMsg;
+            EXPECT_TRUE(testsupport::ffprobe(converter.TaskOutputFile(task))) << converter.TaskOutputFile(task);
+        }
+    }
+
+    testsupport::TempDir workerFolder;
+    testsupport::WorkerStarts starts{workerFolder.path().string()};
+    std::string shortClip;
+    std::string longClip;
+    engine::TOutputOptions options;
+};
+
+TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
+{
+    addJob(longClip, "long.avi", options);
+    for (int i = 0; i < 5; ++i)
+        addJob(shortClip, "short" + std::to_string(i) + ".avi", options);
+    converter.SetThreadPriority(engine::TThreadPriority::tpLowest);
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+
+    // Every worker seen running: a child of this process, in a group of its
+    // own, every thread of it at the task's priority (nice 19).
+    std::set<long> seen;
+    pumpUntilBatchEnd([&] {
+        for (int task = 0; task < converter.TaskCount(); ++task) {
+            const long pid = converter.WorkerProcessId(task);
+            const testsupport::ProcessStat process = testsupport::processStat("/proc/" + std::to_string(pid) + "/stat");
+            if (pid == 0 || process.parent < 0)
+                continue;  // not running, or ended just now
+            seen.insert(pid);
+            EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
+            EXPECT_EQ(process.group, pid) << "worker " << pid;
+            for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+                const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
+                if (stat.nice >= 0) {
+                    EXPECT_EQ(stat.nice, 19) << "thread " << thread.path();
+                }
+            }
+        }
+    });
+    EXPECT_FALSE(seen.empty()) << "no worker was seen running";
+    expectAllFinished();
+    EXPECT_EQ(starts.count("--server"), 1);
+    EXPECT_EQ(starts.count("--worker"), 0) << "a task started the worker program itself";
+}
+
+TEST_F(WorkerServerTest, AServerThatDiesEndsNoTaskAndIsReplacedAtTheNextStart)
+{
+    addJob(longClip, "long.avi", options);
+    addJob(shortClip, "short.avi", options);
+    ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+    pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");
+    ASSERT_NE(starts.serverPid(), 0);
+    ::kill(static_cast<pid_t>(starts.serverPid()), SIGKILL);
+    pumpUntilBatchEnd();
+    // The running worker is the converter's child: it finished. The next
+    // task started the worker program for itself.
+    expectAllFinished();
+    EXPECT_EQ(starts.count("--worker"), 1);
+
+    events.clear();
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    pumpUntilBatchEnd();
+    expectAllFinished();
+    EXPECT_EQ(starts.count("--server"), 2);
+    EXPECT_EQ(starts.count("--worker"), 1);
+}
+
+// Worker programs that cannot be a server, written as small scripts.
+TEST_F(WorkerServerTest, AProgramThatCannotServeFailsLoadingWithItsReason)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        bool loads;
+        std::vector<std::string> said;  // in LastErrMsg
+    } cases[] = {
+        {"libraries missing",
+         "echo 'quorvinxvid-worker: error while loading shared libraries: libavcodec.so.59: cannot open shared "
+         "object file' >&2; exit 127",
+         false, {"exited with status 127", "libavcodec.so.59: cannot open"}},
+        {"libraries of another version",
+         "printf 'error 0 libavcodec 60 is installed, but this program needs version 59' >&0",
+         false, {"Cannot load the media libraries: libavcodec 60 is installed"}},
+        {"another protocol", "echo hello >&0; sleep 1", false, {"does not speak the server protocol", "hello"}},
+        // Ending at once without a word: no server, a program start per task.
+        {"no server offered", "exit 0", true, {}},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir folder;
+        const fs::path program = folder.path() / engine::workerProgramName;
+        std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+        fs::permissions(program, fs::perms::owner_all);
+        EXPECT_EQ(converter.LoadAVLib(folder.path().string()), c.loads) << c.name << ": " << converter.LastErrMsg();
+        for (const std::string& text : c.said)
+            EXPECT_NE(converter.LastErrMsg().find(text), std::string::npos) << c.name << ": " << converter.LastErrMsg();
+    }
+}
+
+}  // namespace
