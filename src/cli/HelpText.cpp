@@ -204,9 +204,11 @@ std::string usageText(int width)
 std::string roffManualPage(const CLI::App& app, std::string_view version)
 {
     std::ostringstream out;
+    // No hyphenation, so that options and commands stay whole and can be
+    // copied; the man macros read the register when they start.
+    out << ".nr HY 0\n";
     out << ".TH " << roff(upperCase(std::string(kProgramName))) << " 1 \"\" \"QuorvinXvid " << roff(version)
-        << "\" \"User Commands\"\n"
-        << ".ad l\n.nh\n";  // ragged right, no hyphens: options and commands stay whole
+        << "\" \"User Commands\"\n";
     out << ".SH NAME\n" << roff(kProgramName) << " \\- " << roff(summary()) << '\n';
     out << ".SH SYNOPSIS\n";
     for (std::string_view line : synopsis())
