@@ -191,7 +191,7 @@ TEST(CommandLine, TheExamplesOfTheHelpAreValidCommandLines)
 TEST(CommandLine, TheManualPageHasEveryOptionAndSectionOfTheHelp)
 {
     const std::string page = cli::manualPage();
-    EXPECT_EQ(page.rfind(".TH QUORVINXVID\\-CONVERT 1 ", 0), 0u) << page.substr(0, 80);
+    EXPECT_NE(page.find("\n.TH QUORVINXVID\\-CONVERT 1 "), std::string::npos) << page.substr(0, 80);
     for (const cli::HelpSection& section : cli::closingSections())
         EXPECT_NE(page.find("\n.SH " + std::string(section.title) + "\n"), std::string::npos) << section.title;
 
