@@ -529,6 +529,12 @@ std::shared_ptr<WorkerProcess> Converter::handOver(int index, Launch& started)
     task.worker = std::move(started.worker);
     task.claim = std::move(started.claim);
     ++runningWorkers_;
+    // A worker that starts while the batch is paused (another task ended
+    // meanwhile) starts paused too.
+    if (paused_) {
+        task.worker->suspend();
+        task.paused = true;
+    }
     protocol::TaskRequest request;
     request.input = task.input;
     request.output = *task.output;

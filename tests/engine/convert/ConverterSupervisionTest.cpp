@@ -11,6 +11,7 @@
 #include "support/Watchdog.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -119,6 +120,27 @@ TEST_F(ScriptedWorkerTest, WhileAStopIsUnderWayPauseIsIgnoredAndStartOrClearRefu
     EXPECT_FALSE(endOf(0)->Exception) << endOf(0)->ExceptionMsg;
     EXPECT_EQ(progressCount(1), 0);
     EXPECT_TRUE(converter.ClearTasks());
+}
+
+// A task whose worker starts while the batch is paused, because another
+// task ended, waits for Resume like the others.
+TEST_F(ScriptedWorkerTest, ATaskThatStartsWhileTheBatchIsPausedStartsPaused)
+{
+    addScripted("steps:1000");
+    addScripted("steps:3");
+    ASSERT_TRUE(converter.Start(1));
+    pumpUntil([&] { return hasProgress(0); }, "progress of task 0");
+    converter.Pause();
+    ::kill(static_cast<pid_t>(converter.WorkerProcessId(0)), SIGKILL);
+    pumpUntil([&] { return converter.WorkerProcessId(1) != 0; }, "a worker for task 1");
+    const long pid = converter.WorkerProcessId(1);
+    pumpUntil([&] { return processState(pid) == 'T'; }, "task 1's worker, started while paused, to be stopped");
+    EXPECT_EQ(progressCount(1), 0);
+
+    converter.Resume();
+    pumpUntilBatchEnd();
+    ASSERT_NE(endOf(1), nullptr);
+    EXPECT_TRUE(endOf(1)->Finished) << endOf(1)->ExceptionMsg;
 }
 
 // A lane sends a worker its task without the converter's lock: while a
