@@ -6,7 +6,7 @@
 //   SDL_AUDIODRIVER=dummy qvx_player_bench clip.mp4 [--screen 200x124]
 
 #include "engine/QueueDispatcher.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 
 #include <atomic>
 #include <chrono>

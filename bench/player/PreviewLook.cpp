@@ -5,7 +5,7 @@
 //   qvx_preview_look FILE OUT.png [SECONDS]
 
 #include "engine/QueueDispatcher.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 #include "platform/QtPlatform.h"
 #include "preview/PreviewPane.h"
 #include "preview/VideoScreen.h"

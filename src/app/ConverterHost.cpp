@@ -1,6 +1,6 @@
 #include "app/ConverterHost.h"
 
-#include "engine/convert/LogLine.h"
+#include "engine/Logger.h"
 
 namespace app {
 

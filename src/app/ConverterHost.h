@@ -4,8 +4,8 @@
 // window's dispatcher. The logger's entries become lines of the hidden
 // diagnostic log.
 
-#include "engine/convert/Converter.h"
-#include "engine/convert/Logger.h"
+#include "engine/Converter.h"
+#include "engine/Logger.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 #include "app/ProductInfo.h"
 #include "app/QtDispatcher.h"
 #include "app/ToolBar.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"

@@ -8,7 +8,7 @@
 #include "app/ProductInfo.h"
 #include "app/ToolBar.h"
 #include "app/MainMenu.h"
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "run/AfterRunActions.h"
 #include "run/BatchRun.h"
 #include "settings/OptionsDialog.h"

@@ -8,10 +8,8 @@
 #include "ProgressDisplay.h"
 
 #include "engine/QueueDispatcher.h"
-#include "engine/convert/Converter.h"
-#include "engine/convert/LogLine.h"
-#include "engine/convert/Logger.h"
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
+#include "engine/Logger.h"
 #include "jobs/OutputNaming.h"
 #include "profiles/Profiles.h"
 

@@ -3,7 +3,7 @@
 
 #include "Commands.h"
 
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 
 #include <cerrno>
 #include <cstring>

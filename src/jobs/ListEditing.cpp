@@ -1,6 +1,6 @@
 #include "jobs/ListEditing.h"
 
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/JobColumns.h"
 #include "jobs/JobTable.h"
 #include "jobs/ListedNames.h"

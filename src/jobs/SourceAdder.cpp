@@ -1,7 +1,7 @@
 #include "jobs/SourceAdder.h"
 #include "jobs/Utf8Path.h"
 
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 
 #include <filesystem>
 #include <system_error>

@@ -19,7 +19,7 @@
 // user so. Nothing but that is shown to the user: a failed file simply
 // does not appear in the list.
 
-#include "engine/convert/AVProbe.h"
+#include "engine/AVProbe.h"
 #include "jobs/NewJob.h"
 
 #include <functional>

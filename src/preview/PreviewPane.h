@@ -7,7 +7,7 @@
 // Everything here runs on the UI thread; the player's events arrive there
 // through the dispatcher it was made with.
 
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 #include "preview/PictureType.h"
 
 #include <QPointer>

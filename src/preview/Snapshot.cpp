@@ -1,6 +1,6 @@
 #include "preview/Snapshot.h"
 
-#include "engine/player/GifWriter.h"
+#include "engine/GifWriter.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Saving the previewed frame as a picture file: the file name, and the
 // picture written in one of the four types.
 
-#include "engine/player/VideoImage.h"
+#include "engine/VideoImage.h"
 #include "preview/PictureType.h"
 
 #include <QString>

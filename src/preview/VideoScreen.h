@@ -7,7 +7,7 @@
 // a lock and a repaint is queued to the widget's own thread, at most one
 // at a time. clear() runs on the widget's thread and repaints at once.
 
-#include "engine/player/VideoSink.h"
+#include "engine/VideoSink.h"
 
 #include <QImage>
 #include <QPixmap>

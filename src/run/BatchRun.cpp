@@ -1,6 +1,6 @@
 #include "run/BatchRun.h"
 
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/JobTable.h"
 #include "jobs/LocaleDecimalSeparator.h"
 #include "platform/Platform.h"

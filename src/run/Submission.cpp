@@ -1,6 +1,6 @@
 #include "run/Submission.h"
 
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/JobTable.h"
 #include "run/SubmissionRules.h"
 

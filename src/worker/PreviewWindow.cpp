@@ -65,18 +65,14 @@ void PreviewWindow::close()
     sdl_.reset();
 }
 
-bool PreviewWindow::open(int width, int height)
+engine::Result<void> PreviewWindow::open(int width, int height)
 {
-    std::string unavailable;
-    const SdlLibrary* library = sdlLibrary(unavailable);
-    if (!library) {
-        error_ = "Cannot show the preview: " + unavailable;
-        return false;
-    }
-    if (library->InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("Cannot show the preview: ") + library->GetError();
-        return false;
-    }
+    const engine::Result<const SdlLibrary*> loaded = sdlLibrary();
+    if (!loaded)
+        return engine::Failure{"Cannot show the preview: " + loaded.error()};
+    const SdlLibrary* library = *loaded;
+    if (library->InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return engine::Failure{std::string("Cannot show the preview: ") + library->GetError()};
     auto sdl = std::make_unique<Sdl>(*library);
     sdl->window.reset(library->CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                             height, SDL_WINDOW_RESIZABLE));
@@ -86,35 +82,35 @@ bool PreviewWindow::open(int width, int height)
         sdl->texture.reset(library->CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_IYUV,
                                                   SDL_TEXTUREACCESS_STREAMING, width, height));
     sdl->picture.reset(av_frame_alloc());
-    if (!sdl->texture || !sdl->picture) {
-        error_ = std::string("Cannot show the preview: ") + library->GetError();
-        return false;
-    }
+    if (!sdl->texture || !sdl->picture)
+        return engine::Failure{std::string("Cannot show the preview: ") + library->GetError()};
     sdl->picture->format = AV_PIX_FMT_YUV420P;
     sdl->picture->width = width;
     sdl->picture->height = height;
-    if (av_frame_get_buffer(sdl->picture.get(), 0) < 0) {
-        error_ = "Cannot show the preview: out of memory";
-        return false;
-    }
+    if (av_frame_get_buffer(sdl->picture.get(), 0) < 0)
+        return engine::Failure{"Cannot show the preview: out of memory"};
     sdl->width = width;
     sdl->height = height;
     sdl_ = std::move(sdl);
-    return true;
+    return {};
 }
 
-bool PreviewWindow::show(const AVFrame& frame)
+engine::Result<void> PreviewWindow::show(const AVFrame& frame)
 {
-    if (failed_ || closedByUser_ || frame.width <= 0 || frame.height <= 0)
-        return !failed_;
+    if (!failure_.empty())
+        return engine::Failure{failure_};
+    if (closedByUser_ || frame.width <= 0 || frame.height <= 0)
+        return {};
     auto now = std::chrono::steady_clock::now();
     if (sdl_ && now - sdl_->lastShown < std::chrono::milliseconds(40))
-        return true;
+        return {};
     if (sdl_ && (sdl_->width != frame.width || sdl_->height != frame.height))
         sdl_.reset();
-    if (!sdl_ && !open(frame.width, frame.height)) {
-        failed_ = true;
-        return false;
+    if (!sdl_) {
+        if (engine::Result<void> opened = open(frame.width, frame.height); !opened) {
+            failure_ = opened.error();
+            return opened;
+        }
     }
     sdl_->lastShown = now;
 
@@ -122,10 +118,10 @@ bool PreviewWindow::show(const AVFrame& frame)
                                             static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
                                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!sdl_->scaler)
-        return true;  // a pixel format the scaler cannot read: nothing to show
+        return {};  // a pixel format the scaler cannot read: nothing to show
     AVFrame& picture = *sdl_->picture;
     if (av_frame_make_writable(&picture) < 0)
-        return true;
+        return {};
     sws_scale(sdl_->scaler.get(), frame.data, frame.linesize, 0, frame.height, picture.data, picture.linesize);
     const SdlLibrary& sdl = sdl_->sdl;
     sdl.UpdateYUVTexture(sdl_->texture.get(), nullptr, picture.data[0], picture.linesize[0], picture.data[1],
@@ -143,7 +139,7 @@ bool PreviewWindow::show(const AVFrame& frame)
             break;
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace worker

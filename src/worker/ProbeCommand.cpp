@@ -1,6 +1,6 @@
 #include "WorkerCommands.h"
 
-#include "engine/convert/AVProbe.h"
+#include "engine/AVProbe.h"
 
 #include <iostream>
 

@@ -31,11 +31,12 @@ Loaded load()
 
 }  // namespace
 
-const SdlLibrary* sdlLibrary(std::string& error)
+engine::Result<const SdlLibrary*> sdlLibrary()
 {
     static const Loaded loaded = load();
-    error = loaded.error;
-    return loaded.error.empty() ? &loaded.functions : nullptr;
+    if (!loaded.error.empty())
+        return engine::Failure{loaded.error};
+    return &loaded.functions;
 }
 
 }  // namespace worker

@@ -5,6 +5,8 @@
 // libraries SDL brings along. POSIX (dlopen); a Windows port replaces
 // SdlLibrary.cpp.
 
+#include "engine/base/Result.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -23,8 +25,8 @@ struct SdlLibrary {
 #undef QVX_SDL_POINTER
 };
 
-// The library, loaded on the first call; nullptr when it cannot be loaded,
-// with the reason in `error`. Any thread may call it.
-const SdlLibrary* sdlLibrary(std::string& error);
+// The library, loaded on the first call, or why it cannot be loaded. Any
+// thread may call it.
+engine::Result<const SdlLibrary*> sdlLibrary();
 
 }  // namespace worker

@@ -12,7 +12,7 @@
 
 #include "WorkerCommands.h"
 
-#include "engine/MediaLibraries.h"
+#include "engine/media/MediaLibraries.h"
 #include "engine/convert/ServerChannel.h"
 #include "engine/convert/WorkerPriority.h"
 

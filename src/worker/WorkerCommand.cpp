@@ -150,9 +150,9 @@ public:
             preview_.allowAgain();
         }
         bool wasOpen = preview_.isOpen();
-        if (!preview_.show(*frame) && !warned_) {
+        if (engine::Result<void> shown = preview_.show(*frame); !shown && !warned_) {
             warned_ = true;
-            log(4, preview_.error());
+            log(4, shown.error());
         }
         if (!wasOpen && preview_.isOpen())
             log(6, "Preview window opened (" + std::to_string(frame->width) + "x" + std::to_string(frame->height) + ")");
@@ -195,8 +195,8 @@ void runWorker()
             std::cerr << "quorvinxvid-worker: the task ended before its start line\n";
             std::_Exit(ExitBadArguments);
         }
-        if (!reader.take(line)) {
-            std::cerr << "quorvinxvid-worker: " << reader.error() << "\n";
+        if (engine::Result<void> taken = reader.take(line); !taken) {
+            std::cerr << "quorvinxvid-worker: " << taken.error() << "\n";
             std::_Exit(ExitBadArguments);
         }
     }

@@ -10,7 +10,7 @@
 #include "app/PresetComboBox.h"
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/DisplayTexts.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"

@@ -6,11 +6,9 @@
 #include "JobFlowFixture.h"
 
 #include "app/QtDispatcher.h"
-#include "engine/FfmpegPtr.h"
-#include "engine/convert/AVProbe.h"
-#include "engine/convert/Converter.h"
+#include "engine/AVProbe.h"
+#include "engine/Converter.h"
 #include "engine/convert/WorkerProtocol.h"
-#include "engine/player/MediaInfo.h"
 #include "jobs/JobTable.h"
 #include "run/BatchRun.h"
 #include "support/CommaLocale.h"
@@ -93,13 +91,7 @@ void CommaLocaleTest::fileDescriptionsWriteAPoint()
     QVERIFY2(probe.LoadFile(source, ""), probe.LastErrMsg().c_str());
     QVERIFY2(probe.FileInfoText().find("29.97 fps") != std::string::npos, probe.FileInfoText().c_str());
     QVERIFY2(probe.FileInfoText().find("start: 0.") != std::string::npos, probe.FileInfoText().c_str());
-
-    AVFormatContext* raw = nullptr;
-    QCOMPARE(avformat_open_input(&raw, source.c_str(), nullptr, nullptr), 0);
-    engine::InputContextPtr input(raw);
-    QVERIFY(avformat_find_stream_info(input.get(), nullptr) >= 0);
-    const std::string description = engine::describeMedia(*input, source);
-    QVERIFY2(description.find("29.97 fps") != std::string::npos, description.c_str());
+    // The player's file text is written by the same description.
 }
 
 void CommaLocaleTest::aBatchShowsItsProgressInTheRows()

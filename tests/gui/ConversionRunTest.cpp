@@ -7,7 +7,7 @@
 
 #include "app/CommandEvents.h"
 #include "app/ProductInfo.h"
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/JobTable.h"
 #include "run/BatchRun.h"
 #include "settings/OptionsDialog.h"

@@ -3,8 +3,8 @@
 // form, and closing during a batch stops it without a further notification.
 
 #include "app/MainWindow.h"
-#include "engine/convert/Converter.h"
-#include "engine/convert/Logger.h"
+#include "engine/Converter.h"
+#include "engine/Logger.h"
 #include "settings/OptionsDialog.h"
 #include "support/IniText.h"
 #include "support/MediaFixture.h"

@@ -4,7 +4,7 @@
 // through a QueueDispatcher that pumpUntil() runs together with Qt's events.
 
 #include "engine/QueueDispatcher.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 #include "preview/PreviewPane.h"
 #include "settings/FolderChooser.h"
 #include "settings/OptionFile.h"

@@ -1,7 +1,7 @@
 // The preview pane in the main window, its player on the Qt dispatcher.
 
 #include "app/MainWindow.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 #include "preview/PreviewPane.h"
 #include "preview/VideoScreen.h"
 #include "support/MediaFixture.h"

@@ -5,7 +5,7 @@
 #include "run/Submission.h"
 
 #include "engine/QueueDispatcher.h"
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 #include "jobs/JobTable.h"
 #include "support/MediaFixture.h"
 #include "support/RecordingPlatform.h"

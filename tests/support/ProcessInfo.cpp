@@ -12,7 +12,12 @@ namespace {
 std::vector<std::string> statFields(const std::string& statPath)
 {
     std::ifstream stat(statPath);
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(stat), {});
+    } catch (const std::ios_base::failure&) {
+        return {};  // the process or thread ended while it was being read
+    }
     size_t close = text.rfind(')');
     std::vector<std::string> fields;
     if (close == std::string::npos)

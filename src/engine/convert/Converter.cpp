@@ -1,15 +1,18 @@
-#include "engine/convert/Converter.h"
+#include "engine/Converter.h"
 
-#include "engine/convert/Logger.h"
+#include "engine/Logger.h"
+#include "engine/base/QuotedPath.h"
+#include "engine/base/SameFile.h"
 #include "engine/convert/OutputChecks.h"
 #include "engine/convert/SourceCheck.h"
-#include "engine/convert/WorkerLocation.h"
 #include "engine/convert/WorkerProcess.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/convert/WorkerServer.h"
+#include "engine/transcode/OutputClaim.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +25,25 @@ struct TaskOutcome {
     std::string outputPath;  // where the worker put a finished output
 };
 
+struct Converter::Task {
+    TInputOptions input;
+    std::optional<TOutputOptions> output;
+    std::string outputError;  // why SetOutputFile refused the output
+    TaskState state = TaskState::Ready;
+    // Shared with the owner while it sends the worker a command outside
+    // the lock.
+    std::shared_ptr<WorkerProcess> worker;
+    bool paused = false;
+    bool stopAsked = false;
+    std::chrono::steady_clock::time_point killAt;
+    std::optional<OutputClaim> claim;  // while its worker runs
+    std::string finalOutput;           // where the finished output went
+    int startRetries = 0;              // with no other worker running
+};
+
 // A task's worker as a lane started it, with the claim of its output name.
 struct Converter::Launch {
-    std::unique_ptr<WorkerProcess> worker;
+    std::shared_ptr<WorkerProcess> worker;
     std::optional<OutputClaim> claim;
     std::string error;             // why no worker runs
     bool lackOfResources = false;  // out of descriptors, processes or memory: may work later
@@ -32,11 +51,6 @@ struct Converter::Launch {
 };
 
 namespace {
-
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
 
 // The last few lines a worker wrote on its error channel, for the message
 // of a task whose worker died.
@@ -74,6 +88,18 @@ void Converter::SetLogger(Logger* logger)
     logger_ = logger;
 }
 
+void Converter::SetThreadPriority(TThreadPriority priority)
+{
+    std::lock_guard lock(mutex_);
+    priority_ = priority;
+}
+
+void Converter::SetProgressInterval(int milliseconds)
+{
+    std::lock_guard lock(mutex_);
+    progressInterval_ = milliseconds > 0 ? milliseconds : 500;
+}
+
 bool Converter::fail(const std::string& reason)
 {
     lastError_ = reason;
@@ -101,9 +127,10 @@ bool Converter::LoadAVLib(const std::string& path)
     // The server loads the libraries: that it gets ready shows they work.
     if (!server_ || worker != workerPath_ || server_->gone()) {
         server_.reset();
-        server_ = WorkerServer::start(worker, reason);
-        if (!server_ && !reason.empty())
-            return fail("Cannot load the media libraries: " + reason);
+        Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(worker);
+        if (!started)
+            return fail("Cannot load the media libraries: " + started.error());
+        server_ = std::move(*started);
     }
     workerPath_ = worker;
     loaded_ = true;
@@ -117,8 +144,8 @@ int Converter::AddTask(const std::string& fileName, const TInputOptions& options
 {
     if (refuseWhileRunning("add a task"))
         return -1;
-    if (std::string problem = sourceFileProblem(fileName); !problem.empty()) {
-        fail(problem);
+    if (Result<int64_t> checked = checkSourceFile(fileName); !checked) {
+        fail(checked.error());
         return -1;
     }
     auto task = std::make_unique<Task>();
@@ -140,11 +167,11 @@ bool Converter::SetOutputFile(int taskIndex, const std::string& fileName, const 
     task.outputError.clear();
     std::string problem;
     if (fileName.empty())
-        problem = "Cannot convert " + quoted(task.input.FileName) + ": no output file name was given";
-    else if (std::string folder = outputFolderProblem(fileName); !folder.empty())
-        problem = "Cannot write " + quoted(fileName) + ": " + folder;
+        problem = "Cannot convert " + quotedPath(task.input.FileName) + ": no output file name was given";
+    else if (Result<void> folder = checkOutputFolder(fileName); !folder)
+        problem = "Cannot write " + quotedPath(fileName) + ": " + folder.error();
     else if (sameFile(fileName, task.input.FileName))
-        problem = "Cannot write " + quoted(fileName) + ": it is the task's own source file";
+        problem = "Cannot write " + quotedPath(fileName) + ": it is the task's own source file";
     if (!problem.empty()) {
         task.outputError = problem;
         return fail(problem);
@@ -245,12 +272,14 @@ bool Converter::Start(int threadCount)
     // A server that has gone is replaced here, on the owner's thread: the
     // workers it makes are children of this thread (see WorkerServer.h).
     if (server_ && server_->gone()) {
-        std::string reason;
-        server_ = WorkerServer::start(workerPath_, reason);
+        Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(workerPath_);
+        server_ = started ? std::move(*started) : nullptr;
         if (!server_)
-            log(4, "Each task starts its own worker: " + (reason.empty() ? std::string("no worker server") : reason));
+            log(4, "Each task starts its own worker: " + (started ? std::string("no worker server") : started.error()));
     }
 
+    // Lists this process's open descriptors: before the lock is taken.
+    const int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
     std::lock_guard lock(mutex_);
     for (auto& task : tasks_) {
         task->state = TaskState::Waiting;
@@ -263,7 +292,6 @@ bool Converter::Start(int threadCount)
     batchOverwrite_ = overwrite_;
     paused_ = false;
     endedTasks_ = 0;
-    int lanes = std::min({std::max(threadCount, 1), static_cast<int>(tasks_.size()), workersThatFit()});
     for (int i = 0; i < lanes; ++i) {
         try {
             lanes_.emplace_back([this] { laneLoop(); });
@@ -282,6 +310,7 @@ bool Converter::Start(int threadCount)
 
 void Converter::Stop(bool waitFor)
 {
+    std::vector<std::shared_ptr<WorkerProcess>> toldToStop;
     {
         std::lock_guard lock(mutex_);
         if (batch_ == BatchState::Running) {
@@ -292,11 +321,14 @@ void Converter::Stop(bool waitFor)
                 if (task.state == TaskState::Waiting)
                     endTaskLocked(static_cast<int>(i), {static_cast<int32_t>(i), false, false, {}});
                 else if (task.state == TaskState::Running)
-                    askToStopLocked(task);
+                    if (auto worker = askToStopLocked(task))
+                        toldToStop.push_back(std::move(worker));
             }
             laneWakeUp_.notify_all();
         }
     }
+    for (const auto& worker : toldToStop)
+        worker->send(protocol::commandLine(protocol::Command::Stop));
     if (waitFor)
         dispatcher_.waitPumping([this] {
             std::lock_guard lock(mutex_);
@@ -304,17 +336,17 @@ void Converter::Stop(bool waitFor)
         });
 }
 
-void Converter::askToStopLocked(Task& task)
+// Marks the task as asked to stop and continues its worker if paused; the
+// worker to send the stop command to, once the lock is released.
+std::shared_ptr<WorkerProcess> Converter::askToStopLocked(Task& task)
 {
     task.stopAsked = true;
     task.killAt = std::chrono::steady_clock::now() + stopGracePeriod;
-    if (!task.worker)
-        return;
-    if (task.paused) {
+    if (task.worker && task.paused) {
         task.worker->resume();
         task.paused = false;
     }
-    task.worker->send(protocol::commandLine(protocol::Command::Stop));
+    return task.worker;
 }
 
 void Converter::Pause()
@@ -344,12 +376,17 @@ void Converter::Resume()
 
 void Converter::SetPreview(bool on)
 {
-    std::lock_guard lock(mutex_);
-    preview_ = on;
-    for (auto& task : tasks_) {
-        if (task->state == TaskState::Running && task->worker)
-            task->worker->send(protocol::commandLine(on ? protocol::Command::PreviewOn : protocol::Command::PreviewOff));
+    std::vector<std::shared_ptr<WorkerProcess>> running;
+    {
+        std::lock_guard lock(mutex_);
+        preview_ = on;
+        for (auto& task : tasks_) {
+            if (task->state == TaskState::Running && task->worker)
+                running.push_back(task->worker);
+        }
     }
+    for (const auto& worker : running)
+        worker->send(protocol::commandLine(on ? protocol::Command::PreviewOn : protocol::Command::PreviewOff));
 }
 
 void Converter::joinLanes()
@@ -392,21 +429,26 @@ Converter::Launch Converter::launch(int index)
     }
     Launch launch;
     int systemError = 0;
-    launch.worker = WorkerProcess::start(workerPath_, server_.get(), priority, launch.error, systemError);
+    if (Result<std::unique_ptr<WorkerProcess>> started = WorkerProcess::start(workerPath_, server_.get(), priority)) {
+        launch.worker = std::move(*started);
+    } else {
+        launch.error = started.error();
+        systemError = started.systemError();
+    }
     if (launch.worker) {
-        try {
-            launch.claim = OutputClaim::make(wanted, overwrite, sources);
-        } catch (const ClaimError& error) {
+        if (Result<OutputClaim> claim = OutputClaim::make(wanted, overwrite, sources)) {
+            launch.claim = std::move(*claim);
+        } else {
             launch.worker.reset();
-            launch.error = error.what();
-            systemError = error.systemError();
+            launch.error = claim.error();
+            systemError = claim.systemError();
         }
     }
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
     if (launch.claim && launch.claim->target().path != wanted) {
         bool isSource = std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return sameFile(wanted, s); });
-        launch.notice = "The output " + quoted(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
-                        "; " + quoted(source) + " is converted to " + quoted(launch.claim->target().path);
+        launch.notice = "The output " + quotedPath(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
+                        "; " + quotedPath(source) + " is converted to " + quotedPath(launch.claim->target().path);
     }
     return launch;
 }
@@ -434,7 +476,7 @@ void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index,
         }
         return;
     }
-    endTaskLocked(index, {index, false, true, "Cannot convert " + quoted(task.input.FileName) + ": " + launch.error});
+    endTaskLocked(index, {index, false, true, "Cannot convert " + quotedPath(task.input.FileName) + ": " + launch.error});
 }
 
 void Converter::laneLoop()
@@ -450,23 +492,21 @@ void Converter::laneLoop()
             if (!task.output) {
                 std::string reason = !task.outputError.empty()
                                          ? task.outputError
-                                         : "Cannot convert " + quoted(task.input.FileName) + ": no output file was set";
+                                         : "Cannot convert " + quotedPath(task.input.FileName) + ": no output file was set";
                 endTaskLocked(index, {index, false, true, reason});
                 continue;
             }
         }
         Launch started = launch(index);
-        WorkerProcess* worker = nullptr;
-        {
+        std::shared_ptr<WorkerProcess> worker = handOver(index, started);
+        if (!worker) {
+            // A worker started as the batch was stopped gets no task. Ending
+            // it and removing its claim happen outside the lock.
+            started.worker.reset();
+            started.claim.reset();
             std::unique_lock lock(mutex_);
-            if (!started.worker || tasks_[index]->stopAsked) {
-                // A worker started as the batch was stopped gets no task.
-                started.worker.reset();
-                started.claim.reset();
-                startFailedLocked(lock, index, started);
-                continue;
-            }
-            worker = handOverLocked(index, started);
+            startFailedLocked(lock, index, started);
+            continue;
         }
         if (!started.notice.empty())
             log(4, started.notice);
@@ -475,13 +515,26 @@ void Converter::laneLoop()
 }
 
 // Registers a started worker and its output claim with the task and sends
-// the worker the task.
-WorkerProcess* Converter::handOverLocked(int index, Launch& started)
+// the worker the task; null, leaving `started` as it was, when there is no
+// worker or the task was asked to stop meanwhile. The task block is sent
+// after the lock is released, in the worker's first input turn, which is
+// taken before: a command the owner sends once it can see the worker comes
+// after the task.
+std::shared_ptr<WorkerProcess> Converter::handOver(int index, Launch& started)
 {
+    std::unique_lock lock(mutex_);
     Task& task = *tasks_[index];
+    if (!started.worker || task.stopAsked)
+        return nullptr;
     task.worker = std::move(started.worker);
     task.claim = std::move(started.claim);
     ++runningWorkers_;
+    // A worker that starts while the batch is paused (another task ended
+    // meanwhile) starts paused too.
+    if (paused_) {
+        task.worker->suspend();
+        task.paused = true;
+    }
     protocol::TaskRequest request;
     request.input = task.input;
     request.output = *task.output;
@@ -491,15 +544,18 @@ WorkerProcess* Converter::handOverLocked(int index, Launch& started)
     // Lines the logger would drop are not sent at all.
     request.settings.logLevel = logger_ ? logger_->LogLevel() : 0;
     request.preview = preview_;
-    task.worker->send(protocol::taskBlock(request));
-    return task.worker.get();
+    std::shared_ptr<WorkerProcess> worker = task.worker;
+    WorkerProcess::InputTurn turn = worker->takeInputTurn();
+    lock.unlock();
+    worker->send(turn, protocol::taskBlock(request));
+    return worker;
 }
 
 // Lets go of an ended worker and of its claim, which removes whatever the
 // worker left behind (it was killed, or died) before the task's end is told.
 void Converter::endWorkerTask(int index, const TaskOutcome& outcome)
 {
-    std::unique_ptr<WorkerProcess> ended;
+    std::shared_ptr<WorkerProcess> ended;
     std::optional<OutputClaim> claim;
     {
         std::lock_guard lock(mutex_);
@@ -598,6 +654,8 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
     bool stopAsked = false;
     int status = 0;
     {
+        // The worker has exited, so reaping it does not wait; the lock keeps
+        // the owner's signals from reaching a process that took its id.
         std::lock_guard lock(mutex_);
         stopAsked = tasks_[index]->stopAsked;
         status = worker.reap();
@@ -619,7 +677,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
         return outcome;
     }
     outcome.info.Exception = true;
-    outcome.info.ExceptionMsg = "The conversion of " + quoted(sourceName) + " ended abnormally: its worker process "
+    outcome.info.ExceptionMsg = "The conversion of " + quotedPath(sourceName) + " ended abnormally: its worker process "
                                 + describeWaitStatus(status);
     if (std::string tail = lastLines(errors, 3); !tail.empty())
         outcome.info.ExceptionMsg += "\n" + tail;

@@ -1,5 +1,7 @@
 #include "engine/convert/LogLine.h"
 
+#include "engine/Logger.h"
+
 extern "C" {
 #include <libavutil/log.h>
 }

@@ -1,4 +1,4 @@
-#include "engine/convert/Logger.h"
+#include "engine/Logger.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/convert/OutputChecks.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,11 +14,6 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
 
 std::string createProblem(const fs::path& folder)
 {
@@ -32,31 +29,19 @@ std::string createProblem(const fs::path& folder)
 
 }  // namespace
 
-std::string outputFolderProblem(const std::string& fileName)
+Result<void> checkOutputFolder(const std::string& fileName)
 {
     fs::path folder = fs::path(fileName).parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code error;
     if (!fs::exists(folder, error))
-        return "the folder " + quoted(folder.string()) + " does not exist";
+        return Failure{"the folder " + quotedPath(folder.string()) + " does not exist"};
     if (!fs::is_directory(folder, error))
-        return quoted(folder.string()) + " is not a folder";
+        return Failure{quotedPath(folder.string()) + " is not a folder"};
     if (std::string reason = createProblem(folder); !reason.empty())
-        return "the folder " + quoted(folder.string()) + " cannot be written (" + reason + ")";
+        return Failure{"the folder " + quotedPath(folder.string()) + " cannot be written (" + reason + ")"};
     return {};
-}
-
-bool sameFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    fs::path left = fs::weakly_canonical(a, error);
-    if (error)
-        return false;
-    fs::path right = fs::weakly_canonical(b, error);
-    return !error && left == right;
 }
 
 }  // namespace engine

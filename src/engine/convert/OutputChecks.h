@@ -1,18 +1,16 @@
 #pragma once
 // Checks of an output path before a task is allowed to write it.
 
+#include "engine/base/Result.h"
+
 #include <string>
 
 namespace engine {
 
-// Empty when a file can be created in the folder of `fileName`; otherwise
-// why not ("the folder '/x' does not exist", ... cannot be written: ...).
-// The check creates and removes a file: permission bits alone would let
-// root pass where it cannot write.
-std::string outputFolderProblem(const std::string& fileName);
-
-// True when both paths name the same file (an existing file reached by
-// another path included).
-bool sameFile(const std::string& a, const std::string& b);
+// Whether a file can be created in the folder of `fileName`; if not, why
+// ("the folder '/x' does not exist", ... cannot be written (...)). The
+// check creates and removes a file: permission bits alone would let root
+// pass where it cannot write.
+Result<void> checkOutputFolder(const std::string& fileName);
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/convert/ProgramStart.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -9,8 +12,7 @@ extern char** environ;
 
 namespace engine {
 
-pid_t startProgram(const std::string& program, const std::vector<std::string>& args, const int (&stdio)[3],
-                   int& systemError)
+Result<pid_t> startProgram(const std::string& program, const std::vector<std::string>& args, const int (&stdio)[3])
 {
     // Every descriptor of ours is close-on-exec, so the program inherits
     // only these; dup2 onto 0, 1 and 2 clears the flag.
@@ -43,10 +45,8 @@ pid_t startProgram(const std::string& program, const std::vector<std::string>& a
     const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        systemError = result;
-        return -1;
-    }
+    if (result != 0)
+        return Failure{"Cannot start " + quotedPath(program) + ": " + std::strerror(result), result};
     return pid;
 }
 

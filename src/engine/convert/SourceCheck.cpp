@@ -1,5 +1,7 @@
 #include "engine/convert/SourceCheck.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,23 +10,25 @@
 
 namespace engine {
 
-std::string sourceFileProblem(const std::string& fileName, int64_t* size)
+Result<int64_t> checkSourceFile(const std::string& fileName)
 {
-    const std::string prefix = "Cannot open '" + fileName + "': ";
+    const std::string prefix = "Cannot open " + quotedPath(fileName) + ": ";
     struct stat status{};
-    if (::stat(fileName.c_str(), &status) != 0)
-        return prefix + (errno == ENOENT ? std::string("the file does not exist") : std::strerror(errno));
+    if (::stat(fileName.c_str(), &status) != 0) {
+        const int code = errno;
+        return Failure{prefix + (code == ENOENT ? std::string("the file does not exist") : std::strerror(code)), code};
+    }
     if (!S_ISREG(status.st_mode))
-        return prefix + "not a regular file";
+        return Failure{prefix + "not a regular file"};
     if (status.st_size == 0)
-        return prefix + "the file is empty";
+        return Failure{prefix + "the file is empty"};
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return prefix + std::strerror(errno);
+    if (fd < 0) {
+        const int code = errno;
+        return Failure{prefix + std::strerror(code), code};
+    }
     ::close(fd);
-    if (size)
-        *size = static_cast<int64_t>(status.st_size);
-    return {};
+    return static_cast<int64_t>(status.st_size);
 }
 
 }  // namespace engine

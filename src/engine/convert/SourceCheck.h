@@ -4,14 +4,15 @@
 // converter checks this much when a task is added; what the file holds is
 // read by the probe (when something shows it) or by the task's worker.
 
+#include "engine/base/Result.h"
+
 #include <cstdint>
 #include <string>
 
 namespace engine {
 
-// Empty when the file passes; otherwise why not, naming the file
-// ("Cannot open '/v/a.avi': the file does not exist"). `size` receives the
-// file's size in bytes when the file passes.
-std::string sourceFileProblem(const std::string& fileName, int64_t* size = nullptr);
+// The file's size in bytes when it passes; otherwise why not, naming the
+// file ("Cannot open '/v/a.avi': the file does not exist").
+Result<int64_t> checkSourceFile(const std::string& fileName);
 
 }  // namespace engine

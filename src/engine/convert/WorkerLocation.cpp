@@ -1,4 +1,6 @@
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
+
+#include "engine/base/QuotedPath.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -24,7 +26,7 @@ std::string findWorker(const std::vector<std::string>& folders, std::string& rea
         std::error_code error;
         if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate.string();
-        tried += (tried.empty() ? "'" : ", '") + candidate.string() + "'";
+        tried += (tried.empty() ? "" : ", ") + quotedPath(candidate.string());
     }
     reason = "the converter's worker program " + std::string(workerProgramName)
              + " is missing or cannot be run (looked for " + (tried.empty() ? std::string("nothing") : tried) + ")";

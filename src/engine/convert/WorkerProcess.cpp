@@ -35,8 +35,8 @@ std::string errorText(int code)
 
 }  // namespace
 
-std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, WorkerServer* server,
-                                                    TThreadPriority priority, std::string& error, int& systemError)
+Result<std::unique_ptr<WorkerProcess>> WorkerProcess::start(const std::string& program, WorkerServer* server,
+                                                            TThreadPriority priority)
 {
     // Every descriptor is close-on-exec, so no other worker inherits this
     // one's channels; the worker gets them as its 0, 1 and 2.
@@ -51,29 +51,28 @@ std::unique_ptr<WorkerProcess> WorkerProcess::start(const std::string& program, 
     };
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0
         || pipe2(errors, O_CLOEXEC) != 0) {
-        systemError = errno;
-        error = "Cannot create the channels to a worker process: " + errorText(systemError);
+        const int code = errno;
         closeAll();
-        return nullptr;
+        return Failure{"Cannot create the channels to a worker process: " + errorText(code), code};
     }
 
     pid_t pid = -1;
     if (server && !server->gone()) {
-        pid = server->makeWorker(input[1], output[1], errors[1], priority, systemError);
-        if (pid < 0 && !server->gone()) {
-            error = "Cannot start a worker process: " + errorText(systemError);
+        Result<pid_t> made = server->makeWorker(input[1], output[1], errors[1], priority);
+        if (!made && !server->gone()) {
             closeAll();
-            return nullptr;
+            return made.failure();
         }
+        pid = made ? *made : -1;
     }
     // No server, or it has just gone: the worker program runs the task itself.
     if (pid < 0) {
-        pid = startProgram(program, {"--worker"}, {input[1], output[1], errors[1]}, systemError);
-        if (pid < 0) {
-            error = "Cannot start the worker '" + program + "': " + errorText(systemError);
+        Result<pid_t> started = startProgram(program, {"--worker"}, {input[1], output[1], errors[1]});
+        if (!started) {
             closeAll();
-            return nullptr;
+            return started.failure();
         }
+        pid = *started;
         applyPriority(pid, priority);
     }
 
@@ -99,8 +98,10 @@ WorkerProcess::~WorkerProcess()
     closeFd(errors_);
 }
 
-bool WorkerProcess::send(std::string_view text)
+bool WorkerProcess::send(const InputTurn& turn, std::string_view text)
 {
+    if (turn.mutex() != &inputMutex_ || !turn.owns_lock())
+        return false;
     while (!text.empty() && input_ >= 0) {
         ssize_t written = ::send(input_, text.data(), text.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)

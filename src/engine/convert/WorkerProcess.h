@@ -9,8 +9,10 @@
 // POSIX only; a Windows port replaces this file.
 
 #include "engine/TaskRecords.h"
+#include "engine/base/Result.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -22,11 +24,10 @@ class WorkerServer;
 class WorkerProcess {
 public:
     // Starts a worker at `priority` (see WorkerPriority.h): made by `server`
-    // unless there is none or it has gone, else `program --worker`. nullptr
-    // on failure, with `error` and the errno value behind it in
-    // `systemError`.
-    static std::unique_ptr<WorkerProcess> start(const std::string& program, WorkerServer* server,
-                                                TThreadPriority priority, std::string& error, int& systemError);
+    // unless there is none or it has gone, else `program --worker`. A
+    // failure carries the errno value behind it.
+    static Result<std::unique_ptr<WorkerProcess>> start(const std::string& program, WorkerServer* server,
+                                                        TThreadPriority priority);
     // Kills the process if it still runs, reaps it and closes the channels.
     ~WorkerProcess();
     WorkerProcess(const WorkerProcess&) = delete;
@@ -34,8 +35,16 @@ public:
 
     pid_t pid() const { return pid_; }
 
-    // Writes to the worker's input; false when the worker no longer reads it.
-    bool send(std::string_view text);
+    // Writers of the worker's input take turns, one whole message each, so
+    // that lines from two threads never mix. A turn may be taken before the
+    // text is ready: whoever sends next waits until it is given back.
+    using InputTurn = std::unique_lock<std::mutex>;
+    InputTurn takeInputTurn() { return InputTurn(inputMutex_); }
+    // Writes to the worker's input, in the caller's turn or after waiting
+    // for one; false when the worker no longer reads it. It blocks while the
+    // worker does not read and its input is full.
+    bool send(const InputTurn& turn, std::string_view text);
+    bool send(std::string_view text) { return send(takeInputTurn(), text); }
 
     void suspend();  // SIGSTOP
     void resume();   // SIGCONT
@@ -54,11 +63,13 @@ public:
 private:
     WorkerProcess() = default;
 
-    // The lane thread reads and waits; the owner signals and sends under the
-    // converter's lock, which the lane also holds when it reaps.
+    // The lane thread reads and waits. The owner signals under the
+    // converter's lock, which the lane also holds when it reaps, so no
+    // signal reaches a process that took the id of a reaped worker.
     pid_t pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;
+    std::mutex inputMutex_;  // a turn at writing to input_
     int input_ = -1;
     int output_ = -1;
     int errors_ = -1;

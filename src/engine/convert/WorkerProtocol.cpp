@@ -1,6 +1,6 @@
 #include "engine/convert/WorkerProtocol.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <charconv>
 #include <sstream>
@@ -162,18 +162,16 @@ std::string taskBlock(const TaskRequest& request)
     return block;
 }
 
-bool TaskBlockReader::take(std::string_view line)
+Result<void> TaskBlockReader::take(std::string_view line)
 {
     if (line == "start") {
         request_.target.path = request_.output.FileName;
         complete_ = true;
-        return true;
+        return {};
     }
     size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-        error_ = "unexpected line in the task: " + std::string(line);
-        return false;
-    }
+    if (equals == std::string_view::npos)
+        return Failure{"unexpected line in the task: " + std::string(line)};
     std::string_view key = line.substr(0, equals);
     std::string_view value = line.substr(equals + 1);
     bool known = false;
@@ -207,10 +205,10 @@ bool TaskBlockReader::take(std::string_view line)
         valid = decodeValue(value, request_.target.replaces);
     }
     if (!known)
-        error_ = "unknown task field: " + std::string(key);
-    else if (!valid)
-        error_ = "bad value for task field " + std::string(key) + ": " + std::string(value);
-    return known && valid;
+        return Failure{"unknown task field: " + std::string(key)};
+    if (!valid)
+        return Failure{"bad value for task field " + std::string(key) + ": " + std::string(value)};
+    return {};
 }
 
 std::string commandLine(Command command)

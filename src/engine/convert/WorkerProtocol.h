@@ -24,6 +24,7 @@
 // backslash, "\n" and "\r" for line breaks.
 
 #include "engine/TaskRecords.h"
+#include "engine/base/Result.h"
 #include "engine/transcode/Transcoder.h"
 
 #include <cstdint>
@@ -52,17 +53,15 @@ std::string taskBlock(const TaskRequest& request);
 // Reads a task block line by line.
 class TaskBlockReader {
 public:
-    // Takes one line (without its line break). Returns false on a line that
-    // is not part of the protocol, with the reason in error().
-    bool take(std::string_view line);
+    // Takes one line (without its line break); fails on a line that is
+    // not part of the protocol, saying why.
+    Result<void> take(std::string_view line);
     bool complete() const { return complete_; }
     const TaskRequest& request() const { return request_; }
-    const std::string& error() const { return error_; }
 
 private:
     TaskRequest request_;
     bool complete_ = false;
-    std::string error_;
 };
 
 enum class Command { PreviewOn, PreviewOff, Stop };

@@ -1,5 +1,6 @@
 #include "engine/convert/WorkerServer.h"
 
+#include "engine/base/QuotedPath.h"
 #include "engine/convert/ProgramStart.h"
 #include "engine/convert/ServerChannel.h"
 #include "engine/convert/WorkerProcess.h"
@@ -83,31 +84,27 @@ int killAndReap(pid_t pid)
 
 }  // namespace
 
-std::unique_ptr<WorkerServer> WorkerServer::start(const std::string& program, std::string& error)
+Result<std::unique_ptr<WorkerServer>> WorkerServer::start(const std::string& program)
 {
-    error.clear();
-    const std::string named = "the worker program '" + program + "'";
+    const std::string named = "the worker program " + quotedPath(program);
     int channel[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel) != 0) {
-        error = "Cannot create the channel to " + named + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    auto noChannel = [&named](int code) {
+        return Failure{"Cannot create the channel to " + named + ": " + std::strerror(code), code};
+    };
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel) != 0)
+        return noChannel(errno);
     UniqueFd ours(channel[0]);
     UniqueFd theirs(channel[1]);
     int errors[2];
-    if (::pipe2(errors, O_CLOEXEC) != 0) {
-        error = "Cannot create the channel to " + named + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return noChannel(errno);
     UniqueFd errorsRead(errors[0]);
     UniqueFd errorsWrite(errors[1]);
 
-    int systemError = 0;
-    const pid_t pid = startProgram(program, {"--server"}, {theirs.get(), -1, errorsWrite.get()}, systemError);
-    if (pid < 0) {
-        error = "Cannot start " + named + ": " + std::strerror(systemError);
-        return nullptr;
-    }
+    const Result<pid_t> started = startProgram(program, {"--server"}, {theirs.get(), -1, errorsWrite.get()});
+    if (!started)
+        return started.failure();
+    const pid_t pid = *started;
     theirs.reset();
     errorsWrite.reset();
 
@@ -123,13 +120,13 @@ std::unique_ptr<WorkerServer> WorkerServer::start(const std::string& program, st
             continue;
         if (result <= 0) {
             killAndReap(pid);
-            error = named + " did not get ready within " + std::to_string(startDeadline.count()) + " s";
-            return nullptr;
+            return Failure{named + " did not get ready within " + std::to_string(startDeadline.count()) + " s"};
         }
         if (errorsRead && (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) && !readSome(errorsRead.get(), said))
             errorsRead.reset();
         if (ready[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            first = serverchannel::receive(ours.get(), systemError);
+            int unread = 0;
+            first = serverchannel::receive(ours.get(), unread);
             break;
         }
     }
@@ -141,13 +138,13 @@ std::unique_ptr<WorkerServer> WorkerServer::start(const std::string& program, st
     if (errorsRead)
         drain(errorsRead.get(), said);
     if (message && message->kind == serverchannel::Message::Kind::Error)
-        error = message->reason;
-    else if (first)
-        error = named + " does not speak the server protocol: it said '" + first->text + "'";
-    else if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.empty()))
-        error = named + " " + describeWaitStatus(status) + (said.empty() ? "" : ": " + trimmed(said));
-    // Otherwise it ended at once without a word: it offers no server.
-    return nullptr;
+        return Failure{message->reason};
+    if (first)
+        return Failure{named + " does not speak the server protocol: it said '" + first->text + "'"};
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.empty()))
+        return Failure{named + " " + describeWaitStatus(status) + (said.empty() ? "" : ": " + trimmed(said))};
+    // It ended at once without a word: it offers no server.
+    return std::unique_ptr<WorkerServer>();
 }
 
 WorkerServer::~WorkerServer()
@@ -178,21 +175,22 @@ bool WorkerServer::gone()
     return gone_;
 }
 
-pid_t WorkerServer::makeWorker(int input, int output, int errors, TThreadPriority priority, int& systemError)
+Result<pid_t> WorkerServer::makeWorker(int input, int output, int errors, TThreadPriority priority)
 {
+    auto failed = [](int code) {
+        return Failure{std::string("Cannot start a worker process: ") + std::strerror(code), code};
+    };
     std::lock_guard lock(mutex_);
-    if (gone_) {
-        systemError = ESRCH;
-        return -1;
-    }
+    if (gone_)
+        return failed(ESRCH);
     const int fds[] = {input, output, errors};
     if (!serverchannel::send(channel_.get(), serverchannel::workerRequest(priority), fds)) {
-        systemError = errno;
-        if (systemError == EPIPE || systemError == ECONNRESET || systemError == ENOTCONN)
+        const int code = errno;
+        if (code == EPIPE || code == ECONNRESET || code == ENOTCONN)
             endLocked();
-        return -1;
+        return failed(code);
     }
-    systemError = 0;
+    int systemError = 0;
     std::optional<serverchannel::Message> answer;
     if (waitReadable(channel_.get(), Clock::now() + answerDeadline)) {
         if (auto packet = serverchannel::receive(channel_.get(), systemError))
@@ -201,18 +199,16 @@ pid_t WorkerServer::makeWorker(int input, int output, int errors, TThreadPriorit
     if (answer && answer->kind == serverchannel::Message::Kind::Pid)
         return answer->pid;
     if (answer && answer->kind == serverchannel::Message::Kind::Error) {
-        systemError = answer->systemError != 0 ? answer->systemError : EIO;
+        const int code = answer->systemError != 0 ? answer->systemError : EIO;
         // Short of resources, it may make the worker later; for any other
         // reason it cannot make workers here at all.
-        if (!isLackOfResources(systemError))
+        if (!isLackOfResources(code))
             endLocked();
-        return -1;
+        return failed(code);
     }
     // Silent, ended or talking nonsense: it serves no more.
-    if (systemError == 0)
-        systemError = ECHILD;
     endLocked();
-    return -1;
+    return failed(systemError != 0 ? systemError : ECHILD);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 // task instead.
 
 #include "engine/TaskRecords.h"
+#include "engine/base/Result.h"
 #include "engine/convert/UniqueFd.h"
 
 #include <chrono>
@@ -29,12 +30,12 @@ namespace engine {
 
 class WorkerServer {
 public:
-    // Starts `program --server` and waits for it to be ready. nullptr when
-    // it does not serve: `error` says why (the media libraries cannot be
-    // used, the program cannot run), or is empty when the program offers no
-    // server (it ended at once with status 0): each task then starts the
-    // program itself.
-    static std::unique_ptr<WorkerServer> start(const std::string& program, std::string& error);
+    // Starts `program --server` and waits for it to be ready. A failure
+    // says why it does not serve (the media libraries cannot be used, the
+    // program cannot run); null when the program offers no server (it
+    // ended at once with status 0): each task then starts the program
+    // itself.
+    static Result<std::unique_ptr<WorkerServer>> start(const std::string& program);
     // Ends the server and reaps it; the workers it made run on.
     ~WorkerServer();
     WorkerServer(const WorkerServer&) = delete;
@@ -42,10 +43,10 @@ public:
 
     // Makes a worker whose standard input, output and error are `input`,
     // `output` and `errors`, at `priority`: a child process of this
-    // process. Its process id, or -1 with the errno value in `systemError`:
-    // short of resources (isLackOfResources), try again later; for any
-    // other reason the server has gone. Any thread may call it.
-    pid_t makeWorker(int input, int output, int errors, TThreadPriority priority, int& systemError);
+    // process. Its process id, or a failure with the errno value: short of
+    // resources (isLackOfResources), try again later; for any other reason
+    // the server has gone. Any thread may call it.
+    Result<pid_t> makeWorker(int input, int output, int errors, TThreadPriority priority);
 
     // True once the server has ended or stopped answering; it makes no more
     // workers then.

@@ -10,12 +10,10 @@ AudioOutput::~AudioOutput()
         SDL_CloseAudioDevice(device_);
 }
 
-bool AudioOutput::open(int sampleRate, int channels, std::string& error)
+Result<void> AudioOutput::open(int sampleRate, int channels)
 {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("SDL audio could not start: ") + SDL_GetError();
-        return false;
-    }
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return Failure{std::string("SDL audio could not start: ") + SDL_GetError()};
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -25,14 +23,12 @@ bool AudioOutput::open(int sampleRate, int channels, std::string& error)
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (!device_) {
-        error = std::string("no audio device could be opened: ") + SDL_GetError();
-        return false;
-    }
+    if (!device_)
+        return Failure{std::string("no audio device could be opened: ") + SDL_GetError()};
     sampleRate_ = obtained.freq;
     channels_ = obtained.channels;
     deviceBufferSamples_ = obtained.samples;
-    return true;
+    return {};
 }
 
 void AudioOutput::queue(const uint8_t* data, int bytes)

@@ -3,8 +3,9 @@
 // 16-bit interleaved samples and asks how much is still waiting to be
 // heard. Opened per file, closed with it.
 
+#include "engine/base/Result.h"
+
 #include <cstdint>
-#include <string>
 
 namespace engine {
 
@@ -15,10 +16,9 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the default output device, paused. False with `error` set when
-    // no device opens. The rate and channel count obtained may differ from
-    // those asked for.
-    bool open(int sampleRate, int channels, std::string& error);
+    // Opens the default output device, paused; fails when no device opens.
+    // The rate and channel count obtained may differ from those asked for.
+    Result<void> open(int sampleRate, int channels);
     bool isOpen() const { return device_ != 0; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }

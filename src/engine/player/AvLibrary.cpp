@@ -1,7 +1,7 @@
 #include "engine/player/AvLibrary.h"
 
-#include "engine/FfmpegPtr.h"
-#include "engine/MediaLibraries.h"
+#include "engine/media/FfmpegPtr.h"
+#include "engine/media/MediaLibraries.h"
 
 #include <SDL.h>
 
@@ -19,29 +19,25 @@ std::mutex loading;
 
 bool avLibrariesLoaded() { return loaded.load(); }
 
-bool loadAvLibraries(const std::string& folder, std::string& error)
+Result<void> loadAvLibraries(const std::string& folder)
 {
     std::lock_guard lock(loading);
     if (loaded)
-        return true;
-    if (std::string mismatch = mediaLibraryMismatch(); !mismatch.empty()) {
-        error = "Cannot load the media libraries from " + folder + ": " + mismatch;
-        return false;
-    }
+        return {};
+    const std::string failed = "Cannot load the media libraries from " + folder + ": ";
+    if (std::string mismatch = mediaLibraryMismatch(); !mismatch.empty())
+        return Failure{failed + mismatch};
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    if (sdl.major != SDL_MAJOR_VERSION) {
-        error = "Cannot load the media libraries from " + folder + ": SDL "
-                + std::to_string(sdl.major) + " found, version " + std::to_string(SDL_MAJOR_VERSION)
-                + " needed";
-        return false;
-    }
+    if (sdl.major != SDL_MAJOR_VERSION)
+        return Failure{failed + "SDL " + std::to_string(sdl.major) + " found, version "
+                       + std::to_string(SDL_MAJOR_VERSION) + " needed"};
     // Audio may still be unavailable (no sound card): the player then runs
     // its video on its own clock, so a failure here is not the libraries'.
     if (!SDL_WasInit(SDL_INIT_AUDIO))
         SDL_InitSubSystem(SDL_INIT_AUDIO);
     loaded = true;
-    return true;
+    return {};
 }
 
 }  // namespace engine

@@ -4,15 +4,17 @@
 // run time are the ones the program was built for and starting SDL. The
 // state is process-wide: whoever loads them, every player sees them loaded.
 
+#include "engine/base/Result.h"
+
 #include <string>
 
 namespace engine {
 
 bool avLibrariesLoaded();
 // `folder` is where a platform that loads the libraries from files would
-// look for them; here it only appears in the failure reason. False with
-// `error` set when a library is missing a part the player needs or has an
-// incompatible version.
-bool loadAvLibraries(const std::string& folder, std::string& error);
+// look for them; here it only appears in the failure reason. Fails when a
+// library is missing a part the player needs or has an incompatible
+// version.
+Result<void> loadAvLibraries(const std::string& folder);
 
 }  // namespace engine

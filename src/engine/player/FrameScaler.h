@@ -2,8 +2,8 @@
 // Turns decoded frames into RGB pictures: at the frame's own size (the
 // current frame) or fitted into the screen keeping the picture's shape.
 
-#include "engine/FfmpegPtr.h"
-#include "engine/player/VideoImage.h"
+#include "engine/media/FfmpegPtr.h"
+#include "engine/VideoImage.h"
 
 namespace engine {
 

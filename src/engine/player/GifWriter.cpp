@@ -1,6 +1,6 @@
-#include "engine/player/GifWriter.h"
+#include "engine/GifWriter.h"
 
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 
 #include <cstring>
 

@@ -1,6 +1,8 @@
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 
+#include "engine/base/QuotedPath.h"
 #include "engine/player/AvLibrary.h"
+#include "engine/player/PlaybackSession.h"
 
 namespace engine {
 
@@ -34,25 +36,24 @@ bool Player::AVLibLoaded() const { return avLibrariesLoaded(); }
 
 bool Player::LoadAVLib(const std::string& folder)
 {
-    std::string error;
-    if (loadAvLibraries(folder, error))
-        return true;
-    lastError_ = error;
-    return false;
+    Result<void> loaded = loadAvLibraries(folder);
+    if (!loaded)
+        lastError_ = loaded.error();
+    return loaded.ok();
 }
 
 bool Player::Open(const std::string& file, VideoSink* screen, bool paused)
 {
     if (!avLibrariesLoaded()) {
-        lastError_ = "Cannot open '" + file + "': the media libraries are not loaded";
+        lastError_ = "Cannot open " + quotedPath(file) + ": the media libraries are not loaded";
         return false;
     }
-    std::string error;
-    std::unique_ptr<PlaybackSession> session = PlaybackSession::open(file, error);
-    if (!session) {
-        lastError_ = error;
+    Result<std::unique_ptr<PlaybackSession>> opened = PlaybackSession::open(file);
+    if (!opened) {
+        lastError_ = opened.error();
         return false;
     }
+    std::unique_ptr<PlaybackSession> session = std::move(*opened);
     stopSession(true, true);
 
     session_ = std::move(session);
@@ -194,6 +195,8 @@ void Player::UpdateScreenPosition()
     if (session_)
         session_->representLast();
 }
+
+bool Player::Paused() const { return !session_ || session_->paused(); }
 
 PlaybackStats Player::Stats() const { return session_ ? session_->stats() : PlaybackStats{}; }
 

@@ -7,7 +7,7 @@
 
 #include "engine/transcode/StreamEncoder.h"
 
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 
 #include <deque>
 #include <memory>

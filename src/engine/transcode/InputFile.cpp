@@ -1,5 +1,6 @@
 #include "engine/transcode/InputFile.h"
 
+#include "engine/media/MediaInput.h"
 #include "engine/transcode/TranscodeError.h"
 
 #include <algorithm>
@@ -132,23 +133,12 @@ void Decoder::checkHealth() const
 InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
     : fileName_(options.FileName), log_(log)
 {
-    const AVInputFormat* forced = nullptr;
-    if (!options.FileFormat.empty()) {
-        forced = av_find_input_format(options.FileFormat.c_str());
-        if (!forced)
-            throw TranscodeError("Cannot open the source " + quotedPath(fileName_) + ": unknown input format '" +
-                                 options.FileFormat + "'");
-    }
-    AVFormatContext* raw = nullptr;
     log_.clearFfmpegError();
-    int err = avformat_open_input(&raw, fileName_.c_str(), forced, nullptr);
-    if (err < 0)
-        throw TranscodeError("Cannot open the source " + quotedPath(fileName_) + ": " + avErrorText(err));
-    context_.reset(raw);
-    err = avformat_find_stream_info(raw, nullptr);
-    if (err < 0)
-        throw TranscodeError(withFfmpegDetail(
-            "Cannot read the streams of the source " + quotedPath(fileName_) + ": " + avErrorText(err), log_));
+    Result<InputContextPtr> input = openMediaInput(fileName_, options.FileFormat);
+    if (!input)
+        throw TranscodeError(withFfmpegDetail(input.error(), log_));
+    context_ = std::move(*input);
+    AVFormatContext* raw = context_.get();
 
     int videoIndex = wantVideo ? bestStream(raw, AVMEDIA_TYPE_VIDEO) : -1;
     int audioIndex = bestStream(raw, AVMEDIA_TYPE_AUDIO);

@@ -8,7 +8,7 @@
 // and FFmpeg's reason.
 
 #include "engine/TaskRecords.h"
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 #include "engine/transcode/TaskLog.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/transcode/OptionTexts.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <cctype>
 #include <cmath>

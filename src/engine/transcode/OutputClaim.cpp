@@ -1,5 +1,7 @@
 #include "engine/transcode/OutputClaim.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::string& path, int code)
+Failure failure(const std::string& what, const std::string& path, int code)
 {
-    throw ClaimError(what + " '" + path + "': " + std::strerror(code), code);
+    return {what + " " + quotedPath(path) + ": " + std::strerror(code), code};
 }
 
 void closeFd(int& fd)
@@ -53,13 +55,13 @@ bool isOneOf(const struct stat& file, const std::vector<std::string>& paths)
 }
 
 // An empty placeholder created at `path` and locked; -1 when the name is taken.
-int createPlaceholder(const std::string& path)
+Result<int> createPlaceholder(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         if (errno == EEXIST)
             return -1;
-        fail("Cannot create the output file", path, errno);
+        return failure("Cannot create the output file", path, errno);
     }
     // A task that may overwrite can lock the new file in the moment before
     // we do; the name is then that task's. A folder without locks still
@@ -87,7 +89,7 @@ int lockOlderFile(const std::string& path, const std::vector<std::string>& keep)
 }
 
 // A new, empty file with a short hidden name in `folder`.
-int createTemporary(const fs::path& folder, const std::string& output, std::string& temporary)
+Result<int> createTemporary(const fs::path& folder, const std::string& output, std::string& temporary)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Seeded without opening a device: this must work where descriptors ran out.
@@ -107,25 +109,25 @@ int createTemporary(const fs::path& folder, const std::string& output, std::stri
             return fd;
         }
         if (errno != EEXIST)
-            fail("Cannot create a temporary file for", output, errno);
+            return failure("Cannot create a temporary file for", output, errno);
     }
-    fail("Cannot create a temporary file for", output, EEXIST);
+    return failure("Cannot create a temporary file for", output, EEXIST);
 }
 
 // Moves `from` to `to` unless something is at `to`: false then.
-bool moveWithoutReplacing(const std::string& from, const std::string& to)
+Result<bool> moveWithoutReplacing(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        fail("Cannot move the finished output to", to, errno);
+        return failure("Cannot move the finished output to", to, errno);
     // A file system without that kind of rename: a new link never replaces.
     if (::link(from.c_str(), to.c_str()) != 0) {
         if (errno == EEXIST)
             return false;
-        fail("Cannot move the finished output to", to, errno);
+        return failure("Cannot move the finished output to", to, errno);
     }
     ::unlink(from.c_str());
     return true;
@@ -143,12 +145,15 @@ std::string numberedName(const std::string& wanted, unsigned long n)
     return (path.parent_path() / (name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot))).string();
 }
 
-OutputClaim OutputClaim::make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep)
+Result<OutputClaim> OutputClaim::make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep)
 {
     OutputClaim claim;
     for (unsigned long n = 0; claim.claimed_ < 0; ++n) {
         std::string candidate = n == 0 ? wanted : numberedName(wanted, n);
-        claim.claimed_ = createPlaceholder(candidate);
+        Result<int> placeholder = createPlaceholder(candidate);
+        if (!placeholder)
+            return placeholder.failure();
+        claim.claimed_ = *placeholder;
         if (claim.claimed_ < 0 && n == 0 && overwrite) {
             claim.claimed_ = lockOlderFile(candidate, keep);
             claim.target_.replaces = claim.claimed_ >= 0;
@@ -158,18 +163,21 @@ OutputClaim OutputClaim::make(const std::string& wanted, bool overwrite, const s
     }
     claim.done_ = false;  // from here on, what was made is released on failure
     fs::path folder = fs::path(wanted).parent_path();
-    claim.temporary_ = createTemporary(folder.empty() ? fs::path(".") : folder, claim.target_.path,
-                                       claim.target_.temporary);
+    Result<int> temporary = createTemporary(folder.empty() ? fs::path(".") : folder, claim.target_.path,
+                                            claim.target_.temporary);
+    if (!temporary)
+        return temporary.failure();  // the placeholder goes with the claim
+    claim.temporary_ = *temporary;
     return claim;
 }
 
-OutputClaim OutputClaim::adopt(const OutputTarget& target)
+Result<OutputClaim> OutputClaim::adopt(const OutputTarget& target)
 {
     OutputClaim claim;
     claim.target_ = target;
     claim.temporary_ = ::open(target.temporary.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     if (claim.temporary_ < 0)
-        fail("Cannot open the temporary file of", target.path, errno);
+        return failure("Cannot open the temporary file of", target.path, errno);
     // Gone already: the finished output then goes to a free name.
     claim.claimed_ = ::open(target.path.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     claim.done_ = false;
@@ -202,16 +210,19 @@ OutputClaim::~OutputClaim()
     close();
 }
 
-std::string OutputClaim::commit()
+Result<std::string> OutputClaim::commit()
 {
     if (stillAt(claimed_, target_.path, !target_.replaces)) {
         if (::rename(target_.temporary.c_str(), target_.path.c_str()) != 0)
-            fail("Cannot move the finished output to", target_.path, errno);
+            return failure("Cannot move the finished output to", target_.path, errno);
     } else {
         const std::string wanted = target_.path;
         for (unsigned long n = 0;; ++n) {
             std::string candidate = n == 0 ? wanted : numberedName(wanted, n);
-            if (moveWithoutReplacing(target_.temporary, candidate)) {
+            Result<bool> moved = moveWithoutReplacing(target_.temporary, candidate);
+            if (!moved)
+                return moved.failure();
+            if (*moved) {
                 target_.path = candidate;
                 break;
             }

@@ -28,7 +28,8 @@
 //
 // POSIX only; a Windows port replaces OutputClaim.cpp.
 
-#include <stdexcept>
+#include "engine/base/Result.h"
+
 #include <string>
 #include <vector>
 
@@ -40,25 +41,15 @@ struct OutputTarget {
     bool replaces = false;    // `path` is an older file that the finished output replaces
 };
 
-// Why a name could not be claimed or the output not moved into place; the
-// message names the file. `systemError` is the errno value behind it.
-class ClaimError : public std::runtime_error {
-public:
-    ClaimError(const std::string& message, int systemError) : std::runtime_error(message), systemError_(systemError) {}
-    int systemError() const { return systemError_; }
-
-private:
-    int systemError_;
-};
-
 class OutputClaim {
 public:
     // Claims `wanted` (or the first free numbered name after it) and
-    // creates the temporary file. Throws ClaimError.
-    static OutputClaim make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep);
-    // Carries on a claim made by another process. Throws ClaimError when
-    // its temporary file is gone.
-    static OutputClaim adopt(const OutputTarget& target);
+    // creates the temporary file. A failure names the file, with the errno
+    // value behind it.
+    static Result<OutputClaim> make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep);
+    // Carries on a claim made by another process; fails when its temporary
+    // file is gone.
+    static Result<OutputClaim> adopt(const OutputTarget& target);
 
     OutputClaim(OutputClaim&& other) noexcept;
     OutputClaim& operator=(OutputClaim&& other) noexcept;
@@ -71,8 +62,8 @@ public:
 
     // Moves the finished temporary file into place and returns the path it
     // got: the claimed name, or the first free numbered one when the claimed
-    // name was taken from the task. Throws ClaimError.
-    std::string commit();
+    // name was taken from the task.
+    Result<std::string> commit();
     // Removes what the claim created and still owns. No effect after commit().
     void release();
 

@@ -103,7 +103,10 @@ void OutputFile::finish()
     err = avio_closep(&context_->pb);
     if (err < 0)
         fail("Cannot write", err);
-    path_ = claim_.commit();
+    Result<std::string> committed = claim_.commit();
+    if (!committed)
+        throw TranscodeError(committed.error());
+    path_ = *committed;
     std::error_code unknown;
     auto onDisk = std::filesystem::file_size(path_, unknown);
     finalSize_ = unknown ? size : static_cast<int64_t>(onDisk);

@@ -5,7 +5,7 @@
 // the claim's owner removes it, so a stopped or failed task leaves nothing
 // under the output name and never touches a file that was there.
 
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 #include "engine/transcode/OutputClaim.h"
 #include "engine/transcode/TaskLog.h"
 

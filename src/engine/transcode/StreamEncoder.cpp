@@ -1,7 +1,7 @@
 #include "engine/transcode/StreamEncoder.h"
 
 #include "engine/transcode/AmrNbEncoder.h"
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 #include "engine/transcode/TranscodeError.h"
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "engine/transcode/Transcoder.h"
 
+#include "engine/base/SameFile.h"
 #include "engine/transcode/InputFile.h"
 #include "engine/transcode/OutputFile.h"
 #include "engine/transcode/OutputPlan.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 extern "C" {
@@ -22,17 +22,13 @@ using namespace engine::transcoding;
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
     if (output.empty())
         throw TranscodeError("No output file is set for the source " + quotedPath(source));
-    std::error_code error;
-    bool same = fs::exists(output, error) ? fs::equivalent(source, output, error)
-                                          : fs::weakly_canonical(source, error) == fs::weakly_canonical(output, error);
-    if (same)
+    if (sameFile(source, output))
         throw TranscodeError("The output file " + quotedPath(output) + " is the source itself; it is not overwritten");
 }
 
@@ -208,7 +204,10 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
     TranscodeResult result;
     try {
         refuseOwnSource(input.FileName, output.FileName);
-        OutputClaim claim = claimOutput();
+        Result<OutputClaim> claimed = claimOutput();
+        if (!claimed)
+            throw TranscodeError(claimed.error());
+        OutputClaim& claim = *claimed;
         result.finished = Task(input, output, claim, observer, settings, log).run();
         if (result.finished) {
             result.outputPath = claim.target().path;
@@ -219,9 +218,6 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
             log.info("Stopped: " + quotedPath(output.FileName) + " was not written");
         }
     } catch (const TranscodeError& error) {
-        result.failed = true;
-        result.error = error.what();
-    } catch (const ClaimError& error) {
         result.failed = true;
         result.error = error.what();
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,4 @@
-#include "engine/convert/AVProbe.h"
+#include "engine/AVProbe.h"
 
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"

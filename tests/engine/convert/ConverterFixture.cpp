@@ -1,7 +1,5 @@
 #include "ConverterFixture.h"
 
-#include "engine/convert/LogLine.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

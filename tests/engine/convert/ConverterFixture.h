@@ -7,8 +7,8 @@
 // are generous guards, not speed limits.
 
 #include "engine/QueueDispatcher.h"
-#include "engine/convert/Converter.h"
-#include "engine/convert/Logger.h"
+#include "engine/Converter.h"
+#include "engine/Logger.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,14 +5,16 @@
 
 #include "ConverterFixture.h"
 
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
 #include "support/Watchdog.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -118,6 +120,53 @@ TEST_F(ScriptedWorkerTest, WhileAStopIsUnderWayPauseIsIgnoredAndStartOrClearRefu
     EXPECT_FALSE(endOf(0)->Exception) << endOf(0)->ExceptionMsg;
     EXPECT_EQ(progressCount(1), 0);
     EXPECT_TRUE(converter.ClearTasks());
+}
+
+// A task whose worker starts while the batch is paused, because another
+// task ended, waits for Resume like the others.
+TEST_F(ScriptedWorkerTest, ATaskThatStartsWhileTheBatchIsPausedStartsPaused)
+{
+    addScripted("steps:1000");
+    addScripted("steps:3");
+    ASSERT_TRUE(converter.Start(1));
+    pumpUntil([&] { return hasProgress(0); }, "progress of task 0");
+    converter.Pause();
+    ::kill(static_cast<pid_t>(converter.WorkerProcessId(0)), SIGKILL);
+    pumpUntil([&] { return converter.WorkerProcessId(1) != 0; }, "a worker for task 1");
+    const long pid = converter.WorkerProcessId(1);
+    pumpUntil([&] { return processState(pid) == 'T'; }, "task 1's worker, started while paused, to be stopped");
+    EXPECT_EQ(progressCount(1), 0);
+
+    converter.Resume();
+    pumpUntilBatchEnd();
+    ASSERT_NE(endOf(1), nullptr);
+    EXPECT_TRUE(endOf(1)->Finished) << endOf(1)->ExceptionMsg;
+}
+
+// A lane sends a worker its task without the converter's lock: while a
+// worker is slow to take its task, the owner's queries still answer.
+TEST_F(ScriptedWorkerTest, AWorkerSlowToTakeItsTaskHoldsUpNoQuery)
+{
+    const std::string release = dir.file("release");
+    engine::TOutputOptions options;
+    options.VideoCodec = "hold:" + release;
+    // More than a socket holds: sending the task waits for the worker.
+    options.VideoFilters = std::string(8 << 20, 'x');
+    addJob(source, "held.avi", options);
+    ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+
+    auto answers = std::async(std::launch::async, [&] {
+        while (converter.WorkerProcessId(0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return converter.Running() && !converter.Paused() && !converter.Stopping();
+    });
+    const bool answered = answers.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    std::ofstream(release).flush();
+    ASSERT_TRUE(answered) << "the converter's queries did not answer within 60 s while a worker took its task";
+    EXPECT_TRUE(answers.get());
+    pumpUntilBatchEnd();
+    ASSERT_NE(endOf(0), nullptr);
+    EXPECT_TRUE(endOf(0)->Exception);
 }
 
 TEST_F(ScriptedWorkerTest, WhileABatchRunsTheTaskListIsRefusedAnyChange)

@@ -3,7 +3,7 @@
 
 #include "ConverterFixture.h"
 
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 #include "support/MediaFixture.h"
 
 #include <filesystem>

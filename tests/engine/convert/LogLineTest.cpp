@@ -1,3 +1,4 @@
+#include "engine/Logger.h"
 #include "engine/convert/LogLine.h"
 
 #include <gtest/gtest.h>

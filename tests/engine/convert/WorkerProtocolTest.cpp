@@ -15,7 +15,8 @@ protocol::TaskBlockReader readBlock(const std::string& block)
     buffer.append(block.data(), block.size());
     protocol::TaskBlockReader reader;
     while (auto line = buffer.nextLine()) {
-        EXPECT_TRUE(reader.take(*line)) << reader.error();
+        engine::Result<void> taken = reader.take(*line);
+        EXPECT_TRUE(taken.ok()) << taken.error();
         if (reader.complete())
             break;
     }
@@ -108,8 +109,9 @@ TEST(WorkerProtocol, TaskReaderRefusesWhatIsNotATaskLine)
                          "out.NormDefault=-1", "replaces=yes", "progressInterval=", "logLevel=8", "hello", "in.FileNameX=a"};
     for (const char* line : bad) {
         protocol::TaskBlockReader reader;
-        EXPECT_FALSE(reader.take(line)) << line;
-        EXPECT_FALSE(reader.error().empty()) << line;
+        engine::Result<void> taken = reader.take(line);
+        EXPECT_FALSE(taken.ok()) << line;
+        EXPECT_FALSE(taken.error().empty()) << line;
     }
 }
 

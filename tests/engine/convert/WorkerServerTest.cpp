@@ -5,7 +5,7 @@
 
 #include "ConverterFixture.h"
 
-#include "engine/convert/WorkerLocation.h"
+#include "engine/Converter.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
@@ -71,7 +71,9 @@ TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
             seen.insert(pid);
             EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
             EXPECT_EQ(process.group, pid) << "worker " << pid;
-            for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            // The worker may end at any moment: then its threads are gone.
+            std::error_code gone;
+            for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
                 const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
                 if (stat.nice >= 0) {
                     EXPECT_EQ(stat.nice, 19) << "thread " << thread.path();

@@ -5,11 +5,17 @@
 #   deaf      ignores "stop" and keeps running
 #   crash     dies of SIGSEGV after one progress line
 #   fail      reports a failure
+#   hold:F    reads no more of its task until the file F exists, then ends
 # Asked to be the converter's worker server, it declines (it ends at once
 # without a word): the converter then starts it once per task.
 [ "$1" = --server ] && exit 0
 while IFS= read -r line; do
   case "$line" in
+    out.VideoCodec=hold:*)
+      hold="${line#out.VideoCodec=hold:}"
+      while [ ! -e "$hold" ]; do sleep 0.05; done
+      exit 0
+      ;;
     out.VideoCodec=*) mode="${line#out.VideoCodec=}" ;;
     start) break ;;
   esac

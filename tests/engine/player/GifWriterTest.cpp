@@ -1,4 +1,4 @@
-#include "engine/player/GifWriter.h"
+#include "engine/GifWriter.h"
 
 #include "support/Ffprobe.h"
 #include "support/TempDir.h"

@@ -2,7 +2,7 @@
 // A player wired to a QueueDispatcher, with recording events and screen.
 
 #include "engine/QueueDispatcher.h"
-#include "engine/player/Player.h"
+#include "engine/Player.h"
 
 #include <gtest/gtest.h>
 

@@ -46,18 +46,22 @@ TEST(OutputClaim, TakesTheWantedNameOnlyWhenItMay)
             std::ofstream(wanted) << "older";
         std::optional<OutputClaim> other;
         if (c.otherTaskHasIt)
-            other = OutputClaim::make(wanted, c.older, {});
+            other = std::move(*OutputClaim::make(wanted, c.older, {}));
         std::vector<std::string> keep;
         if (c.olderIsSource)
             keep.push_back(wanted);
 
-        OutputClaim claim = OutputClaim::make(wanted, c.overwrite, keep);
+        engine::Result<OutputClaim> made = OutputClaim::make(wanted, c.overwrite, keep);
+        ASSERT_TRUE(made.ok()) << c.name << ": " << made.error();
+        OutputClaim& claim = *made;
         EXPECT_EQ(claim.target().path, dir.file(c.claimed)) << c.name;
         EXPECT_EQ(claim.target().replaces, c.older && std::string(c.claimed) == "clip.avi") << c.name;
         EXPECT_EQ(fs::path(claim.target().temporary).parent_path(), dir.path()) << c.name;
 
         std::ofstream(claim.target().temporary) << "converted";
-        EXPECT_EQ(claim.commit(), dir.file(c.claimed)) << c.name;
+        engine::Result<std::string> committed = claim.commit();
+        ASSERT_TRUE(committed.ok()) << c.name << ": " << committed.error();
+        EXPECT_EQ(*committed, dir.file(c.claimed)) << c.name;
         EXPECT_EQ(readAll(dir.file(c.claimed)), "converted") << c.name;
         if (c.older && std::string(c.claimed) != "clip.avi") {
             EXPECT_EQ(readAll(wanted), "older") << c.name;
@@ -69,9 +73,13 @@ TEST(OutputClaim, ReleaseRemovesOnlyWhatIsStillItsOwn)
 {
     testsupport::TempDir dir;
     const std::string wanted = dir.file("clip.avi");
-    OutputClaim claim = OutputClaim::make(wanted, false, {});
+    engine::Result<OutputClaim> made = OutputClaim::make(wanted, false, {});
+    ASSERT_TRUE(made.ok()) << made.error();
+    OutputClaim& claim = *made;
     // The worker's side of the same claim, in another process as a rule.
-    OutputClaim worker = OutputClaim::adopt(claim.target());
+    engine::Result<OutputClaim> adopted = OutputClaim::adopt(claim.target());
+    ASSERT_TRUE(adopted.ok()) << adopted.error();
+    OutputClaim& worker = *adopted;
     worker.release();
     EXPECT_FALSE(fs::exists(wanted));
     EXPECT_FALSE(fs::exists(claim.target().temporary));
@@ -87,13 +95,10 @@ TEST(OutputClaim, ReleaseRemovesOnlyWhatIsStillItsOwn)
 TEST(OutputClaim, RefusalsNameTheFileAndTheReason)
 {
     testsupport::TempDir dir;
-    try {
-        OutputClaim::make(dir.file("missing/clip.avi"), false, {});
-        ADD_FAILURE() << "claimed in a missing folder";
-    } catch (const engine::ClaimError& error) {
-        EXPECT_NE(std::string(error.what()).find(dir.file("missing/clip.avi")), std::string::npos) << error.what();
-        EXPECT_EQ(error.systemError(), ENOENT);
-    }
+    engine::Result<OutputClaim> made = OutputClaim::make(dir.file("missing/clip.avi"), false, {});
+    ASSERT_FALSE(made.ok()) << "claimed in a missing folder";
+    EXPECT_NE(made.error().find(dir.file("missing/clip.avi")), std::string::npos) << made.error();
+    EXPECT_EQ(made.systemError(), ENOENT);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // clear() is called on the owner's thread (by the owner, when the player
 // reports Stop): drop the last frame and show the screen's own background.
 
-#include "engine/player/VideoImage.h"
+#include "engine/VideoImage.h"
 
 namespace engine {
 

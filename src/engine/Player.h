@@ -8,10 +8,9 @@
 // file's PlaybackSession.
 
 #include "engine/Dispatcher.h"
-#include "engine/player/PlaybackSession.h"
-#include "engine/player/PlayerEvents.h"
-#include "engine/player/VideoImage.h"
-#include "engine/player/VideoSink.h"
+#include "engine/PlayerEvents.h"
+#include "engine/VideoImage.h"
+#include "engine/VideoSink.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +18,16 @@
 #include <string>
 
 namespace engine {
+
+class PlaybackSession;
+struct SessionCallbacks;
+
+// Counters of the open file, for measuring playback.
+struct PlaybackStats {
+    int64_t framesDecoded = 0;
+    int64_t framesPresented = 0;
+    int64_t framesDropped = 0;  // decoded in time order but too late to show
+};
 
 class Player {
 public:
@@ -68,7 +77,7 @@ public:
     const std::string& LastErrMsg() const { return lastError_; }
 
     bool IsOpen() const { return session_ != nullptr; }
-    bool Paused() const { return !session_ || session_->paused(); }
+    bool Paused() const;
     // Counters of the open file, for measuring playback.
     PlaybackStats Stats() const;
 

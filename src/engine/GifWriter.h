@@ -3,7 +3,7 @@
 // (FFmpeg's palettegen and paletteuse filters), then FFmpeg's GIF encoder
 // and muxer, all in memory.
 
-#include "engine/player/VideoImage.h"
+#include "engine/VideoImage.h"
 
 #include <cstdint>
 #include <string>

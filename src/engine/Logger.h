@@ -40,4 +40,9 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
+// The text form of one log entry, as the diagnostic log shows it: "#", the
+// writing thread's id in unsigned decimal, ".", the level, ": ", the
+// message ("#2140.4: low bit rate").
+std::string formatLogLine(uint64_t threadId, int level, const std::string& message);
+
 }  // namespace engine

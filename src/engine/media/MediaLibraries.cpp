@@ -1,4 +1,4 @@
-#include "engine/MediaLibraries.h"
+#include "engine/media/MediaLibraries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

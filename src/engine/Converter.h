@@ -6,19 +6,19 @@
 // thread that owns the Dispatcher). Start(n) opens up to n lanes; a lane is
 // a supervising thread that takes the next waiting task in index order,
 // runs it in a worker process (spoken to over a line protocol, see
-// WorkerProtocol.h), forwards its progress and log lines, ends it, and
+// convert/WorkerProtocol.h), forwards its progress and log lines, ends it, and
 // takes the next one. A worker that crashes, hangs past a stop or is killed
 // ends only its own task, with an error.
 //
 // The workers come from the worker server that LoadAVLib starts: one
 // process of the worker program that has loaded the media libraries once
 // and forks a worker per task, each a child of this process (see
-// WorkerServer.h). So a task pays a fork, not the start of a program that
+// convert/WorkerServer.h). So a task pays a fork, not the start of a program that
 // links the media libraries. When the server has gone, each task starts the
 // worker program itself, and the next Start starts a new server.
 //
 // The converter itself reads no media: AddTask checks only that the source
-// is a file that can be read (see SourceCheck.h), and a source that is not
+// is a file that can be read (see convert/SourceCheck.h), and a source that is not
 // media fails its task with the worker's reason. Where the file's
 // description is shown, the caller probes it (AVProbe).
 //
@@ -39,7 +39,7 @@
 // message box after another) queue the notifications on their side.
 //
 // Outputs. A lane claims the task's output name before its worker starts
-// (see OutputClaim): an existing file there is replaced only when
+// (see transcode/OutputClaim.h): an existing file there is replaced only when
 // overwrite is on, and never when it is the source of any task of the list;
 // a name that is taken, by a file or another running task of this or
 // another program, gives way to the first free numbered name. The worker
@@ -59,10 +59,21 @@
 // grace period. While a stop is in progress Pause is ignored and Start is
 // refused; ClearTasks, RemoveTask, AddTask and SetOutputFile are refused
 // while a batch runs.
+//
+// Locking. One mutex guards what the owner and the lanes share (the task
+// list's states, workers and claims, the batch state, the pending
+// notifications). Running(), Paused() and the other queries take it, so it
+// is only ever held for bookkeeping and signals: no process is started,
+// no folder is listed, no file is created or removed and nothing is
+// written to a worker while it is held. A worker is reaped under it, once
+// it has exited, so that no signal reaches a process that took its id.
+// A worker's input has a
+// lock of its own (convert/WorkerProcess.h); the lane takes it, under the
+// mutex, as it registers a new worker, so that the task block reaches the
+// worker before any command the owner sends it later.
 
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
-#include "engine/transcode/OutputClaim.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -70,7 +81,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +144,7 @@ public:
     bool Paused() const;
 
     TThreadPriority ThreadPriority() const { return priority_; }
-    void SetThreadPriority(TThreadPriority priority) { priority_ = priority; }
+    void SetThreadPriority(TThreadPriority priority);
     // Whether a batch may replace older files at its output names (never
     // its sources); off at first. Read by Start.
     bool Overwrite() const { return overwrite_; }
@@ -143,7 +153,7 @@ public:
     // Shows or hides the frames being converted, running tasks included.
     void SetPreview(bool on);
     int ProgressInterval() const { return progressInterval_; }
-    void SetProgressInterval(int milliseconds) { progressInterval_ = milliseconds > 0 ? milliseconds : 500; }
+    void SetProgressInterval(int milliseconds);
 
     const std::string& LastErrMsg() const { return lastError_; }
 
@@ -161,19 +171,8 @@ private:
     enum class BatchState { Idle, Running, Stopping };
     enum class TaskState { Ready, Waiting, Running, Ended };
 
-    struct Task {
-        TInputOptions input;
-        std::optional<TOutputOptions> output;
-        std::string outputError;  // why SetOutputFile refused the output
-        TaskState state = TaskState::Ready;
-        std::unique_ptr<WorkerProcess> worker;
-        bool paused = false;
-        bool stopAsked = false;
-        std::chrono::steady_clock::time_point killAt;
-        std::optional<OutputClaim> claim;  // while its worker runs
-        std::string finalOutput;           // where the finished output went
-        int startRetries = 0;              // with no other worker running
-    };
+    // One task of the list, with its worker while it runs.
+    struct Task;
     struct Launch;
 
     bool fail(const std::string& reason);
@@ -183,32 +182,36 @@ private:
     int takeNextTaskLocked();
     Launch launch(int index);
     void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch);
-    WorkerProcess* handOverLocked(int index, Launch& started);
+    std::shared_ptr<WorkerProcess> handOver(int index, Launch& started);
     TaskOutcome supervise(int index, WorkerProcess& worker);
     void endWorkerTask(int index, const TaskOutcome& outcome);
     void log(int level, const std::string& message);
     void endTaskLocked(int index, const TTerminateInfo& info);
-    void askToStopLocked(Task& task);
+    std::shared_ptr<WorkerProcess> askToStopLocked(Task& task);
     void postLocked(TTerminateInfo info);
     void postProgressLocked(const TProgressInfo& info);
 
     Dispatcher& dispatcher_;
-    Logger* logger_ = nullptr;
+
+    // The owner's. The lanes read workerPath_ and server_, which change
+    // only while no batch runs.
     bool loaded_ = false;
     std::string workerPath_;
-    // Replaced only while no batch runs; the lanes use it meanwhile.
     std::unique_ptr<WorkerServer> server_;
     std::string lastError_;
-    TThreadPriority priority_ = TThreadPriority::tpNormal;
     bool overwrite_ = false;
-    int progressInterval_ = 500;
+    std::vector<std::thread> lanes_;
 
-    // Shared with the lanes.
+    // Shared with the lanes, under mutex_ (see "Locking" above). The owner,
+    // their only writer, reads the settings among them without it.
     mutable std::mutex mutex_;
+    Logger* logger_ = nullptr;
+    TThreadPriority priority_ = TThreadPriority::tpNormal;
+    int progressInterval_ = 500;
+    bool preview_ = false;
     std::vector<std::unique_ptr<Task>> tasks_;
     BatchState batch_ = BatchState::Idle;
     bool paused_ = false;
-    bool preview_ = false;
     int endedTasks_ = 0;
     int pendingNotifications_ = 0;  // posted, not yet run by the owner
     std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
@@ -216,7 +219,14 @@ private:
     int endedWorkers_ = 0;                   // counts up; a lane waiting to retry a start watches it
     std::condition_variable laneWakeUp_;     // a worker ended, or the batch is stopping
     bool batchOverwrite_ = false;            // overwrite_ when the batch started
-    std::vector<std::thread> lanes_;
 };
+
+// Where a converter finds its worker program: the first of a list of
+// folders that holds it as a program that can be run.
+inline constexpr const char* workerProgramName = "quorvinxvid-worker";
+// The folder of the running executable, or "" when it cannot be told.
+std::string runningProgramFolder();
+// The worker's path, or "" with the reason. Empty folder names are skipped.
+std::string findWorker(const std::vector<std::string>& folders, std::string& reason);
 
 }  // namespace engine

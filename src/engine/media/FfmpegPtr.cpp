@@ -1,4 +1,4 @@
-#include "engine/FfmpegPtr.h"
+#include "engine/media/FfmpegPtr.h"
 
 #include <new>
 
