@@ -19,6 +19,10 @@ QVX_TEST_PACKAGES=(
   # the desktop entry's checks: its validator and the MIME types of files
   desktop-file-utils shared-mime-info
 )
+# scripts/format.sh
+QVX_FORMAT_PACKAGES=(
+  clang-format
+)
 
 qvx_install_missing() {
   local missing=()

@@ -8,6 +8,7 @@ namespace {
 
 // No.  Ext  FileExt  VideoCodec  Tag  FrameSize  FrameRate  Aspect  VideoBitrate
 //      AudioCodec  Channels  SampleRate  AudioBitrate  Target  Norm  NoVideo
+// clang-format off
 constexpr EncodingSettings kTable[] = {
     // 0 "AVI视频"
     {100, ".avi", ".avi", "mpeg4", "DX50", "", "25", "", 816000, "libmp3lame", "2", "44100", 128000, "", "", false},
@@ -136,6 +137,7 @@ constexpr EncodingSettings kTable[] = {
     {1102, ".flv", "", "", "", "", "", "", -1, "libmp3lame", "2", "22050", 128000, "", "", true},
     {1103, ".swf", "", "", "", "", "", "", -1, "libmp3lame", "2", "22050", 128000, "", "", true},
 };
+// clang-format on
 
 }  // namespace
 
