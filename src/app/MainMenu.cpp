@@ -76,8 +76,8 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent)
 
     addPopup_ = new QMenu(this);
     addPopup_->setObjectName(QStringLiteral("bsSkinPopupMenu1"));
-    for (const ItemSpec& spec : {ItemSpec{"N11111", "添加一个文件"}, ItemSpec{"N2222", "添加多个文件"},
-                                 ItemSpec{"N3331", "添加整个目录"}}) {
+    for (const ItemSpec& spec :
+         {ItemSpec{"N11111", "添加一个文件"}, ItemSpec{"N2222", "添加多个文件"}, ItemSpec{"N3331", "添加整个目录"}}) {
         QAction* action = addPopup_->addAction(QString::fromUtf8(spec.caption));
         action->setObjectName(QLatin1String(spec.name));
     }

@@ -184,6 +184,9 @@ constexpr Category kCategories[] = {
 
 }  // namespace
 
-std::span<const Category> categories() { return kCategories; }
+std::span<const Category> categories()
+{
+    return kCategories;
+}
 
 }  // namespace profiles

@@ -141,9 +141,13 @@ constexpr EncodingSettings kTable[] = {
 
 }  // namespace
 
-std::span<const EncodingSettings> encodingSettingsTable() { return kTable; }
+std::span<const EncodingSettings> encodingSettingsTable()
+{
+    return kTable;
+}
 
-const EncodingSettings* encodingSettingsOf(int rowProfileNumber) {
+const EncodingSettings* encodingSettingsOf(int rowProfileNumber)
+{
     const auto it = std::find_if(std::begin(kTable), std::end(kTable),
                                  [&](const EncodingSettings& e) { return e.rowProfileNumber == rowProfileNumber; });
     return it == std::end(kTable) ? nullptr : &*it;

@@ -184,14 +184,22 @@ static_assert(std::size(kFamilies) == static_cast<std::size_t>(Family::M3) + 1);
 
 }  // namespace
 
-std::span<const std::string_view> entriesOf(Family family) { return kFamilies[static_cast<int>(family)].entries; }
+std::span<const std::string_view> entriesOf(Family family)
+{
+    return kFamilies[static_cast<int>(family)].entries;
+}
 
-std::string_view nameOf(Family family) { return kFamilies[static_cast<int>(family)].name; }
+std::string_view nameOf(Family family)
+{
+    return kFamilies[static_cast<int>(family)].name;
+}
 
-std::optional<int> entryNumberOf(Family family, std::string_view text) {
+std::optional<int> entryNumberOf(Family family, std::string_view text)
+{
     const auto entries = entriesOf(family);
     const auto it = std::find(entries.begin(), entries.end(), text);
-    if (it == entries.end()) return std::nullopt;
+    if (it == entries.end())
+        return std::nullopt;
     return static_cast<int>(it - entries.begin());
 }
 
