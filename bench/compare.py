@@ -204,12 +204,21 @@ def summary(name, ours, theirs):
     return row
 
 
+def in_turn(turn, ours, theirs):
+    """Both sides, ours first on even turns and ffmpeg's first on odd ones.
+    Whichever runs first after other work pays for what the other then
+    finds ready (the kernel's huge pages for x264's buffers, the page cache
+    of the source and the output folder), so neither side may always go
+    first."""
+    return (ours, theirs) if turn % 2 == 0 else (theirs, ours)
+
+
 def compare(name, ours, theirs, runs):
     """Alternates the two commands `runs` times each."""
     our_samples, their_samples = [], []
-    for _ in range(runs):
-        our_samples.append(run_measured(ours))
-        their_samples.append(run_measured(theirs))
+    for run in range(runs):
+        for command, samples in in_turn(run, (ours, our_samples), (theirs, their_samples)):
+            samples.append(run_measured(command))
     return summary(name, our_samples, their_samples)
 
 
@@ -219,11 +228,12 @@ def compare_all_profiles(sides, source, runs):
     rows = sides.catalogue.rows()
     our_passes, their_passes = [], []
     per_profile = {row: ([], []) for row in rows}
-    for _ in range(runs):
+    for run in range(runs):
         ours_total, theirs_total = [0.0, 0, 0.0], [0.0, 0, 0.0]
-        for row in rows:
-            for total, command, samples in ((ours_total, sides.ours(row, [source]), per_profile[row][0]),
-                                            (theirs_total, sides.theirs(row, source), per_profile[row][1])):
+        for index, row in enumerate(rows):
+            for command, (total, samples) in in_turn(run + index,
+                                                     (sides.ours(row, [source]), (ours_total, per_profile[row][0])),
+                                                     (sides.theirs(row, source), (theirs_total, per_profile[row][1]))):
                 wall, memory, cpu = run_measured(command)
                 samples.append((wall, memory, cpu))
                 total[0] += wall

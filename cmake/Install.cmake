@@ -14,6 +14,9 @@
 #   share/quorvinxvid/sounds/          the notification sound
 #   share/applications/quorvinxvid.desktop
 #   share/icons/hicolor/<size>/apps/   the icon, as SVG and PNGs
+#   share/man/man1/quorvinxvid-convert.1.gz
+#                                      the converter's manual page, which
+#                                      the build writes (src/cli/)
 #
 # A build folder and a portable copy keep the data files beside the
 # executables instead; the program looks there first (platform/ProgramData).
@@ -28,6 +31,7 @@ install(TARGETS quorvinxvid quorvinxvid-convert quorvinxvid-worker RUNTIME DESTI
 install(FILES ${QVX_RESOURCES}/sounds/ring001.wav DESTINATION ${QVX_DATA_INSTALL_DIR}/sounds)
 install(FILES ${QVX_RESOURCES}/desktop/quorvinxvid.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QVX_RESOURCES}/icons/quorvinxvid.svg DESTINATION ${QVX_ICON_INSTALL_DIR}/scalable/apps)
+install(FILES ${CMAKE_BINARY_DIR}/man/quorvinxvid-convert.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Each rendered size goes into the theme folder of its size.
 file(GLOB QVX_ICON_PICTURES CONFIGURE_DEPENDS ${QVX_RESOURCES}/icons/quorvinxvid-*.png)
 foreach(picture IN LISTS QVX_ICON_PICTURES)

@@ -6,6 +6,8 @@ QVX_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libsdl2-dev libopencore-amrnb-dev libsimpleini-dev
+  # quorvinxvid-convert's command line (header-only)
+  libcli11-dev
   # cpack -G DEB: dpkg-shlibdeps names the packages of the libraries
   dpkg-dev file
 )
@@ -18,6 +20,8 @@ QVX_TEST_PACKAGES=(
   locales
   # the desktop entry's checks: its validator and the MIME types of files
   desktop-file-utils shared-mime-info
+  # the converter's manual page rendered by man; its recipe with GNU parallel
+  man-db groff-base parallel
 )
 # scripts/format.sh
 QVX_FORMAT_PACKAGES=(

@@ -1,5 +1,5 @@
 // --profile ROW [preset options] [--jobs N] [--priority P] [--overwrite]
-//           -o FOLDER FILE...
+//           [--progress STYLE] -o FOLDER FILE...
 // Converts every file like a batch of the main window: one task per file,
 // the output named as the job list names it, up to N at once.
 
@@ -19,90 +19,13 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <unistd.h>
 
 namespace cli {
 
 namespace {
-
-struct BatchArguments {
-    ProfileChoice profile;
-    int jobs = 1;
-    engine::TThreadPriority priority = engine::TThreadPriority::tpNormal;
-    bool overwrite = false;
-    std::string folder;
-    std::vector<std::string> files;
-};
-
-engine::TThreadPriority priorityOf(const std::string& text)
-{
-    static const std::pair<const char*, engine::TThreadPriority> names[] = {
-        {"idle", engine::TThreadPriority::tpIdle},
-        {"lowest", engine::TThreadPriority::tpLowest},
-        {"lower", engine::TThreadPriority::tpLower},
-        {"normal", engine::TThreadPriority::tpNormal},
-    };
-    for (const auto& [name, priority] : names)
-        if (text == name)
-            return priority;
-    throw ArgumentError("--priority '" + text + "' is not one of idle, lowest, lower, normal");
-}
-
-// As many as the window's count selector offers.
-constexpr int mostJobs = 19;
-
-int jobCountOf(const std::string& text)
-{
-    size_t used = 0;
-    int count = 0;
-    try {
-        count = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || count < 1 || count > mostJobs)
-        throw ArgumentError("--jobs '" + text + "' is not a number of files to convert at once (1 to " +
-                            std::to_string(mostJobs) + ")");
-    return count;
-}
-
-BatchArguments readArguments(const Arguments& args)
-{
-    if (args.empty())
-        throw ArgumentError("--profile needs a row profile number");
-    BatchArguments batch;
-    Arguments rest;
-    batch.profile = readProfileChoice(args[0], Arguments(args.begin() + 1, args.end()), rest);
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 == rest.size())
-                throw ArgumentError(arg + " needs a value");
-            return rest[++i];
-        };
-        if (arg == "--jobs")
-            batch.jobs = jobCountOf(value());
-        else if (arg == "--priority")
-            batch.priority = priorityOf(value());
-        else if (arg == "--overwrite")
-            batch.overwrite = true;
-        else if (arg == "-o")
-            batch.folder = value();
-        else if (arg == "--") {
-            batch.files.insert(batch.files.end(), rest.begin() + static_cast<long>(i) + 1, rest.end());
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-')
-            throw ArgumentError("unknown option '" + arg + "'");
-        else
-            batch.files.push_back(arg);
-    }
-    if (batch.folder.empty())
-        throw ArgumentError("-o FOLDER is missing: the folder the outputs go to");
-    if (batch.files.empty())
-        throw ArgumentError("no file to convert was given");
-    return batch;
-}
 
 std::atomic<bool> interrupted{false};
 
@@ -137,20 +60,25 @@ std::set<std::string> sourcesIn(const std::string& folder, const std::vector<std
     return names;
 }
 
+ProgressDisplay::Style displayStyleOf(ProgressStyle style)
+{
+    switch (style) {
+    case ProgressStyle::Auto:
+        break;
+    case ProgressStyle::Bar:
+        return ProgressDisplay::Style::Bar;
+    case ProgressStyle::Plain:
+        return ProgressDisplay::Style::Plain;
+    case ProgressStyle::Lines:
+        return ProgressDisplay::Style::Lines;
+    }
+    return ::isatty(STDERR_FILENO) != 0 ? ProgressDisplay::Style::Bar : ProgressDisplay::Style::Plain;
+}
+
 }  // namespace
 
-int convertCommand(const Arguments& args)
+int convertCommand(const Request& batch)
 {
-    BatchArguments batch;
-    try {
-        batch = readArguments(args);
-    } catch (const ArgumentError& e) {
-        std::cerr << "quorvinxvid-convert: " << e.what() << "\n"
-                  << "usage: quorvinxvid-convert --profile ROW [preset options] [--jobs N]"
-                     " [--priority idle|lowest|lower|normal] [--overwrite] -o FOLDER FILE...\n";
-        return ExitBadArguments;
-    }
-
     // The job's output options, as the job list gives them to every file
     // added under this profile; the container extension travels with them.
     const int row = batch.profile.rowProfileNumber;
@@ -177,13 +105,17 @@ int convertCommand(const Arguments& args)
         return ExitFailed;
     }
 
+    // Events name a task by the position of its FILE, so that a file the
+    // converter refused still has its place.
+    ProgressDisplay display(std::cerr, std::cout, displayStyleOf(batch.progress), batch.files);
+    std::map<int, int> fileOfTask;  // by the converter's task index
     bool anyFailed = false;
-    std::vector<std::string> names;  // per task: the source as it was given
     std::set<std::string> namesTaken = sourcesIn(batch.folder, batch.files);
-    for (const std::string& file : batch.files) {
+    for (int position = 0; position < static_cast<int>(batch.files.size()); ++position) {
+        const std::string& file = batch.files[position];
         int index = converter.AddTask(file, {});
         if (index < 0) {
-            std::cerr << file << ": " << converter.LastErrMsg() << "\n";
+            display.failed(position, converter.LastErrMsg());
             anyFailed = true;
             continue;
         }
@@ -191,23 +123,29 @@ int convertCommand(const Arguments& args)
         namesTaken.insert(std::filesystem::path(output).filename().string());
         // A refused output is kept by the converter: the task ends with its reason.
         converter.SetOutputFile(index, output, options);
-        names.push_back(file);
+        fileOfTask[index] = position;
     }
-    if (names.empty())
+    if (fileOfTask.empty())
         return ExitFailed;
 
     stopOnSignals();
-    ProgressDisplay display(std::cerr, std::cout, ::isatty(STDERR_FILENO) != 0, names);
     bool batchEnded = false;
     bool resultsLost = false;
-    converter.OnProgress = [&](const engine::TProgressInfo& info) { display.progress(info); };
+    converter.OnProgress = [&](const engine::TProgressInfo& info) {
+        if (auto task = fileOfTask.find(info.TaskIndex); task != fileOfTask.end())
+            display.progress(task->second, info);
+    };
     converter.OnTerminate = [&](const engine::TTerminateInfo& info) {
         if (info.TaskIndex < 0) {
             batchEnded = true;
             return;
         }
+        auto task = fileOfTask.find(info.TaskIndex);
+        if (task == fileOfTask.end())
+            return;
+        const int file = task->second;
         if (info.Finished) {
-            display.ended(info.TaskIndex, "finished", converter.TaskOutputFile(info.TaskIndex));
+            display.finished(file, converter.TaskOutputFile(info.TaskIndex));
             if (!std::cout && !resultsLost) {
                 resultsLost = true;
                 display.message("quorvinxvid-convert: standard output is closed: the paths of finished files "
@@ -216,7 +154,10 @@ int convertCommand(const Arguments& args)
             return;
         }
         anyFailed = true;
-        display.ended(info.TaskIndex, info.Exception ? "failed: " + info.ExceptionMsg : std::string("stopped"));
+        if (info.Exception)
+            display.failed(file, info.ExceptionMsg);
+        else
+            display.stopped(file);
     };
     logger.OnLog = [&](uint64_t thread, int level, const std::string& message) {
         display.message(engine::formatLogLine(thread, level, message));

@@ -12,19 +12,15 @@
 
 namespace cli {
 
-int probeCommand(const Arguments& args)
+int probeCommand(const std::string& file)
 {
-    if (args.size() != 1) {
-        std::cerr << "usage: quorvinxvid-convert --probe FILE\n";
-        return ExitBadArguments;
-    }
     std::string reason;
     const std::string worker = engine::findWorker({engine::runningProgramFolder()}, reason);
     if (worker.empty()) {
         std::cerr << "quorvinxvid-convert: " << reason << "\n";
         return ExitFailed;
     }
-    const char* argv[] = {worker.c_str(), "--probe", args[0].c_str(), nullptr};
+    const char* argv[] = {worker.c_str(), "--probe", file.c_str(), nullptr};
     ::execv(worker.c_str(), const_cast<char* const*>(argv));
     std::cerr << "quorvinxvid-convert: cannot run '" << worker << "': " << std::strerror(errno) << "\n";
     return ExitFailed;

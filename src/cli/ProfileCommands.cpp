@@ -1,7 +1,6 @@
 #include "ProfileCommands.h"
 
 #include <iostream>
-#include <optional>
 
 #include "profiles/Categories.h"
 #include "profiles/FieldTexts.h"
@@ -13,23 +12,14 @@ namespace {
 
 using profiles::PresetList;
 
-struct PresetOption {
-    std::string_view option;
-    PresetList list;
-};
-
 constexpr PresetOption kPresetOptions[] = {
-    {"--frame-size", PresetList::FrameSize},       {"--video-bitrate", PresetList::VideoBitrate},
-    {"--frame-rate", PresetList::FrameRate},       {"--audio-bitrate", PresetList::AudioBitrate},
-    {"--sample-rate", PresetList::SampleRate},     {"--aspect", PresetList::AspectMode},
+    {"--frame-size", PresetList::FrameSize, "320*240"},
+    {"--video-bitrate", PresetList::VideoBitrate, "528 kbps"},
+    {"--frame-rate", PresetList::FrameRate, "25.00"},
+    {"--audio-bitrate", PresetList::AudioBitrate, "128 kbps"},
+    {"--sample-rate", PresetList::SampleRate, "44100"},
+    {"--aspect", PresetList::AspectMode, "普通视频4:3模式"},
 };
-
-std::optional<PresetList> presetListOf(std::string_view option) {
-    for (const PresetOption& p : kPresetOptions) {
-        if (p.option == option) return p.list;
-    }
-    return std::nullopt;
-}
 
 // "100-106, 200-206, ..., 1100-1103"
 std::string validRowNumbers() {
@@ -69,28 +59,25 @@ std::string quotedEntries(profiles::Family family) {
 
 }  // namespace
 
-ProfileChoice readProfileChoice(const std::string& rowText, const Arguments& args, Arguments& rest) {
+std::span<const PresetOption> presetOptions() { return kPresetOptions; }
+
+ProfileChoice profileChoiceOf(const std::string& rowText, const PresetChoices& texts) {
     ProfileChoice choice;
     choice.rowProfileNumber = rowNumberOf(rowText);
     const profiles::ProfilePresets& presets = profiles::presetsFor(choice.rowProfileNumber);
     choice.presets = profiles::defaultIndicesOf(presets);
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto list = presetListOf(args[i]);
-        if (!list) {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (i + 1 == args.size()) throw ArgumentError(args[i] + " needs an entry of the " + std::string(nameOf(*list)) + " list");
-        const std::string& text = args[++i];
-        const profiles::Family family = presets.lists[*list].family;
-        const auto entry = profiles::entryNumberOf(family, text);
+    for (const PresetOption& option : kPresetOptions) {
+        const std::optional<std::string>& text = texts[option.list];
+        if (!text) continue;
+        const profiles::Family family = presets.lists[option.list].family;
+        const auto entry = profiles::entryNumberOf(family, *text);
         if (!entry) {
-            throw ArgumentError(args[i - 1] + " \"" + text + "\" is not in the " + std::string(nameOf(*list)) +
-                                " list of profile " + std::to_string(choice.rowProfileNumber) +
-                                "; valid entries: " + quotedEntries(family));
+            throw ArgumentError(std::string(option.option) + " \"" + *text + "\" is not in the " +
+                                std::string(nameOf(option.list)) + " list of profile " +
+                                std::to_string(choice.rowProfileNumber) + "; valid entries: " + quotedEntries(family));
         }
-        choice.presets[*list] = *entry;
+        choice.presets[option.list] = *entry;
     }
     return choice;
 }
@@ -106,33 +93,11 @@ int listProfiles(std::ostream& out) {
     return ExitOk;
 }
 
-int showProfile(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << "usage: quorvinxvid-convert --show-profile ROW [preset options]\n";
-        return ExitBadArguments;
-    }
-    try {
-        Arguments rest;
-        const ProfileChoice choice = readProfileChoice(args[0], Arguments(args.begin() + 1, args.end()), rest);
-        if (!rest.empty()) throw ArgumentError("unknown argument '" + rest.front() + "'");
-        const profiles::ProfileFields fields = profiles::fieldsFor(choice.rowProfileNumber, choice.presets);
-        for (const auto& [name, value] : profiles::fieldTextsOf(fields)) out << name << '=' << value << '\n';
-        out << "Preset=" << profiles::presetString(choice.presets) << '\n';
-        return ExitOk;
-    } catch (const ArgumentError& e) {
-        err << "quorvinxvid-convert: " << e.what() << '\n';
-        return ExitBadArguments;
-    }
+int showProfile(const ProfileChoice& choice, std::ostream& out) {
+    const profiles::ProfileFields fields = profiles::fieldsFor(choice.rowProfileNumber, choice.presets);
+    for (const auto& [name, value] : profiles::fieldTextsOf(fields)) out << name << '=' << value << '\n';
+    out << "Preset=" << profiles::presetString(choice.presets) << '\n';
+    return ExitOk;
 }
-
-int listProfilesCommand(const Arguments& args) {
-    if (!args.empty()) {
-        std::cerr << "usage: quorvinxvid-convert --list-profiles\n";
-        return ExitBadArguments;
-    }
-    return listProfiles(std::cout);
-}
-
-int showProfileCommand(const Arguments& args) { return showProfile(args, std::cout, std::cerr); }
 
 }  // namespace cli

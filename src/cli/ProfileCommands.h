@@ -1,7 +1,7 @@
 #pragma once
-// The catalogue commands of quorvinxvid-convert, and the reading of a
-// profile choice (row profile number and preset options) that the
-// conversion command shares with them.
+// The catalogue commands of quorvinxvid-convert, and the profile choice
+// (row profile number and preset options) that the conversion command
+// shares with them.
 //
 //   --list-profiles
 //       one line per profile in selector order, tab-separated: row profile
@@ -16,10 +16,13 @@
 // A list that is not named keeps its default entry.
 
 #include <iosfwd>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-#include "Commands.h"
+#include "ExitStatus.h"
 #include "profiles/ProfilePresets.h"
 
 namespace cli {
@@ -30,22 +33,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The option that chooses an entry of one preset list, and an entry of
+// the default profile's list to show in examples.
+struct PresetOption {
+    std::string_view option;
+    profiles::PresetList list;
+    std::string_view example;
+};
+
+// In the order the usage text lists them.
+std::span<const PresetOption> presetOptions();
+
+// The texts given with the preset options; a list not named has none.
+using PresetChoices = profiles::PerPresetList<std::optional<std::string>>;
+
 struct ProfileChoice {
     int rowProfileNumber = 0;
     profiles::PresetIndices presets;  // chosen entry numbers
 };
 
-// Reads ROW and the preset options that follow it anywhere in `args`; the
-// arguments that are not preset options are returned in `rest`, in order.
-// Throws ArgumentError for an unknown row, a missing option value or a text
-// that is not in its list.
-ProfileChoice readProfileChoice(const std::string& rowText, const Arguments& args, Arguments& rest);
+// The profile of ROW with the entries chosen by text, the others at their
+// defaults. Throws ArgumentError for an unknown row or a text that is not
+// in its list; the message names the valid ones.
+ProfileChoice profileChoiceOf(const std::string& rowText, const PresetChoices& texts);
 
 int listProfiles(std::ostream& out);
-int showProfile(const Arguments& args, std::ostream& out, std::ostream& err);
-
-// The commands as the dispatch table runs them (standard output and error).
-int listProfilesCommand(const Arguments& args);
-int showProfileCommand(const Arguments& args);
+int showProfile(const ProfileChoice& choice, std::ostream& out);
 
 }  // namespace cli

@@ -4,8 +4,8 @@
 
 namespace cli {
 
-ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, bool live, std::vector<std::string> names)
-    : out_(out), results_(results), live_(live), names_(std::move(names))
+ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names)
+    : out_(out), results_(results), style_(style), names_(std::move(names))
 {
 }
 
@@ -41,41 +41,82 @@ void ProgressDisplay::drawBlock()
     out_.flush();
 }
 
-void ProgressDisplay::progress(const engine::TProgressInfo& info)
+void ProgressDisplay::write(const std::string& line)
 {
-    if (info.TaskIndex < 0 || info.TaskIndex >= static_cast<int>(names_.size()))
-        return;
-    if (!live_) {
-        out_ << names_[info.TaskIndex] << ": " << statusText(info, false) << "\n";
-        out_.flush();
-        return;
-    }
-    clearBlock();
-    running_[info.TaskIndex] = info;
-    drawBlock();
+    const bool live = style_ == Style::Bar;
+    if (live)
+        clearBlock();
+    out_ << line << "\n";
+    if (live)
+        drawBlock();
+    out_.flush();
 }
 
-void ProgressDisplay::ended(int task, const std::string& outcome, const std::string& outputPath)
+void ProgressDisplay::progress(int task, const engine::TProgressInfo& info)
+{
+    if (task < 0 || task >= static_cast<int>(names_.size()))
+        return;
+    switch (style_) {
+    case Style::Bar:
+        clearBlock();
+        running_[task] = info;
+        drawBlock();
+        return;
+    case Style::Plain:
+        return write(names_[task] + ": " + statusText(info, false));
+    case Style::Lines:
+        return write(progressLine(task, names_[task], info));
+    }
+}
+
+std::string ProgressDisplay::endText(int task, TaskResult result, const std::string& detail) const
+{
+    const std::string& name = names_.at(task);
+    if (style_ == Style::Lines)
+        return endLine(task, name, result, detail);
+    switch (result) {
+    case TaskResult::Finished:
+        return name + ": finished";
+    case TaskResult::Failed:
+        return name + ": failed: " + detail;
+    case TaskResult::Stopped:
+        break;
+    }
+    return name + ": stopped";
+}
+
+void ProgressDisplay::ended(int task, TaskResult result, const std::string& detail)
 {
     running_.erase(task);
-    if (live_)
+    const bool live = style_ == Style::Bar;
+    if (live)
         clearBlock();
-    out_ << names_.at(task) << ": " << outcome << "\n";
+    out_ << endText(task, result, detail) << "\n";
     out_.flush();
-    if (!outputPath.empty())
-        results_ << outputPath << std::endl;
-    if (live_)
+    if (result == TaskResult::Finished)
+        results_ << detail << std::endl;
+    if (live)
         drawBlock();
+}
+
+void ProgressDisplay::finished(int task, const std::string& outputPath)
+{
+    ended(task, TaskResult::Finished, outputPath);
+}
+
+void ProgressDisplay::failed(int task, const std::string& reason)
+{
+    ended(task, TaskResult::Failed, reason);
+}
+
+void ProgressDisplay::stopped(int task)
+{
+    ended(task, TaskResult::Stopped, {});
 }
 
 void ProgressDisplay::message(const std::string& line)
 {
-    if (live_)
-        clearBlock();
-    out_ << line << "\n";
-    if (live_)
-        drawBlock();
-    out_.flush();
+    write(style_ == Style::Lines ? messageLine(line) : line);
 }
 
 }  // namespace cli

@@ -1,7 +1,11 @@
 #pragma once
-// The progress of a headless batch on standard error: on a terminal a live
-// block with one bar per running file (percent, speed, converted time and
-// size), redrawn in place; otherwise one plain line per progress report.
+// The progress of a headless batch on standard error, in one of three
+// styles: a live block with one bar per running file (percent, speed,
+// converted time and size), redrawn in place on a terminal; one plain line
+// per progress report; or one machine-readable line per event (see
+// ProgressLines.h).
+
+#include "ProgressLines.h"
 
 #include "engine/TaskRecords.h"
 
@@ -14,15 +18,19 @@ namespace cli {
 
 class ProgressDisplay {
 public:
-    // `names`: the file shown for each task index. `results` gets the
+    enum class Style { Bar, Plain, Lines };
+
+    // `names`: the file shown for each task. `results` gets the
     // output paths; when it is the same terminal, the live block is
     // cleared around them.
-    ProgressDisplay(std::ostream& out, std::ostream& results, bool live, std::vector<std::string> names);
+    ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names);
 
-    void progress(const engine::TProgressInfo& info);
-    // The task's last line, kept above the live block, and its output path
-    // on `results` when it finished.
-    void ended(int task, const std::string& outcome, const std::string& outputPath = {});
+    void progress(int task, const engine::TProgressInfo& info);
+    // The task's last line, kept above the live block; a finished task's
+    // output path also goes to `results`.
+    void finished(int task, const std::string& outputPath);
+    void failed(int task, const std::string& reason);
+    void stopped(int task);
     // Any other line (a warning), kept above the live block.
     void message(const std::string& line);
 
@@ -30,12 +38,15 @@ public:
     static std::string statusText(const engine::TProgressInfo& info, bool withBar);
 
 private:
+    std::string endText(int task, TaskResult result, const std::string& detail) const;
+    void ended(int task, TaskResult result, const std::string& detail);
+    void write(const std::string& line);  // above the live block
     void clearBlock();
     void drawBlock();
 
     std::ostream& out_;
     std::ostream& results_;
-    bool live_;
+    Style style_;
     std::vector<std::string> names_;
     std::map<int, engine::TProgressInfo> running_;  // by task index
     int drawnLines_ = 0;

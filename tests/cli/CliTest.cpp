@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,70 @@ TEST(Cli, ProfileExitsOneWhenAnyFileFailsAndStillConvertsTheOthers)
     testsupport::runCommand("(" + tool() + " " + both + " --overwrite >/dev/null)", &errors);
     EXPECT_NE(errors.find(words), std::string::npos) << errors;
     EXPECT_NE(errors.find("cli-good.wav: finished"), std::string::npos) << errors;
+}
+
+// The fields of a --progress=lines line after its event name, by key.
+std::map<std::string, std::string> fieldsOf(const std::string& line, std::vector<std::string>& keys)
+{
+    std::map<std::string, std::string> fields;
+    keys.clear();
+    std::istringstream in(line.substr(line.find('\t') + 1));
+    for (std::string field; std::getline(in, field, '\t');) {
+        const auto equals = field.find('=');
+        keys.push_back(field.substr(0, equals));
+        fields[keys.back()] = equals == std::string::npos ? "" : field.substr(equals + 1);
+    }
+    return fields;
+}
+
+TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
+{
+    testsupport::TempDir out;
+    const std::string words = out.file("words.avi");
+    std::ofstream(words) << "not a film";
+    const std::string clip = testsupport::makeClip({.name = "cli lines.mkv", .seconds = 2, .extraArgs = {}});
+    const std::string errors = out.file("progress.log");
+    ToolRun r;
+    r.status = testsupport::runCommand("(" + tool() + " --profile 100 --progress=lines -o " + q(out.path().string()) +
+                                           " " + q(words) + " " + q(clip) + " 2>" + q(errors) + ")",
+                                       &r.out);
+    EXPECT_EQ(r.status, 1);
+    const std::string converted = out.file("cli lines.avi");
+    EXPECT_EQ(r.out, converted + "\n");
+
+    std::ifstream log(errors);
+    std::vector<std::string> keys;
+    std::vector<std::string> ends;  // "task result", in order
+    int progressLines = 0;
+    long lastPercent = 0;
+    for (std::string line; std::getline(log, line);) {
+        const std::string event = line.substr(0, line.find('\t'));
+        auto fields = fieldsOf(line, keys);
+        if (event == "progress") {
+            EXPECT_EQ(keys, (std::vector<std::string>{"task", "percent", "fps", "time", "size", "file"})) << line;
+            EXPECT_EQ(fields["task"], "1") << line;
+            EXPECT_EQ(fields["file"], clip) << line;
+            const long percent = std::stol(fields["percent"]);
+            EXPECT_TRUE(percent >= lastPercent && percent <= 100) << line;
+            lastPercent = percent;
+            EXPECT_GE(std::stod(fields["time"]), 0.0) << line;
+            EXPECT_GE(std::stol(fields["size"]), 0) << line;
+            ++progressLines;
+        } else if (event == "end") {
+            ends.push_back(fields["task"] + " " + fields["result"]);
+            if (fields["result"] == "failed") {
+                EXPECT_EQ(fields["file"], words);
+                EXPECT_NE(fields["reason"], "") << line;
+            } else {
+                EXPECT_EQ(fields["output"], converted) << line;
+            }
+        } else {
+            EXPECT_EQ(event, "message") << line;
+            EXPECT_EQ(keys, std::vector<std::string>{"text"}) << line;
+        }
+    }
+    EXPECT_GE(progressLines, 1);
+    EXPECT_EQ(ends, (std::vector<std::string>{"0 failed", "1 finished"}));
 }
 
 }  // namespace

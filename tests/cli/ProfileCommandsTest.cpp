@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "CommandLine.h"
 #include "ProfileCommands.h"
 #include "profiles/Profiles.h"
 #include "support/MediaFixture.h"
@@ -23,9 +24,13 @@ struct Shown {
     std::string out, err;
 };
 
+// `quorvinxvid-convert --show-profile ARGS...`, in process.
 Shown show(const cli::Arguments& args) {
+    cli::Arguments line{"--show-profile"};
+    line.insert(line.end(), args.begin(), args.end());
     std::ostringstream out, err;
-    const int status = cli::showProfile(args, out, err);
+    const cli::ParsedCommandLine parsed = cli::parseCommandLine(line, out, err);
+    const int status = parsed.request ? cli::showProfile(parsed.request->profile, out) : parsed.status;
     return {status, out.str(), err.str()};
 }
 
@@ -88,7 +93,7 @@ TEST(ShowProfile, BadArgumentsNameTheValidChoices) {
         {{"100", "--frame-size", "999*1"}, {"999*1", "\"保持原分辨率\"", "\"2560*1600\""}},
         {{"509", "--frame-size", "保持原分辨率"}, {"\"112*96\"", "\"320*240\""}},
         {{"612", "--audio-bitrate", "128 kbps"}, {"\"4.75 kbps\"", "\"12.2 kbps\""}},
-        {{"100", "--frame-rate"}, {"--frame-rate", "frame rate"}},
+        {{"100", "--frame-rate"}, {"--frame-rate", "missing"}},
         {{"100", "--speed", "9"}, {"--speed"}},
         {{}, {"--show-profile ROW"}},
     };

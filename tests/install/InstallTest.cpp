@@ -108,6 +108,7 @@ TEST_F(Installed, EveryFileIsInItsFreedesktopPlaceAndNothingElseIsInstalled)
         {"share/quorvinxvid/sounds/ring001.wav", false},
         {"share/applications/quorvinxvid.desktop", false},
         {"share/icons/hicolor/scalable/apps/quorvinxvid.svg", false},
+        {"share/man/man1/quorvinxvid-convert.1.gz", false},
     };
     const std::set<int> sizes = renderedIconSizes();
     for (int size : {16, 32, 48, 64, 128, 256})
@@ -214,6 +215,32 @@ TEST_F(Installed, TheConverterFindsItsWorkerAndTheProgramItsSound)
     ASSERT_TRUE(probed) << output;
     EXPECT_NE(probed->firstOf("video"), nullptr);
     EXPECT_NE(probed->firstOf("audio"), nullptr);
+}
+
+// `man quorvinxvid-convert` finds the installed page, and man renders it
+// without a complaint of the formatter (a roff mistake shows as a warning
+// or as lost text).
+TEST_F(Installed, TheConvertersManualPageOpens)
+{
+    const std::string page = at("share/man/man1/quorvinxvid-convert.1.gz").string();
+    const std::string ways[] = {
+        "man -M " + shellQuote(at("share/man").string()) + " quorvinxvid-convert",
+        "man -l " + shellQuote(page),
+    };
+    std::string help;
+    ASSERT_EQ(testsupport::runCommand(shellQuote(at("bin/quorvinxvid-convert").string()) + " --help", &help), 0);
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        std::string shown;
+        EXPECT_EQ(testsupport::runCommand("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat " + way, &shown), 0) << shown;
+        EXPECT_EQ(shown.find("warning:"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("QUORVINXVID-CONVERT(1)"), std::string::npos) << shown;
+        for (const char* words : {"--profile ROW", "--progress STYLE", "OUTPUT NAMING", "EXIT STATUS", "EXAMPLES",
+                                  "普通视频4:3模式"}) {
+            EXPECT_NE(shown.find(words), std::string::npos) << words << " is not shown";
+            EXPECT_NE(help.find(words), std::string::npos) << words << " is not in --help";
+        }
+    }
 }
 
 // The installed desktop program started with a fresh home folder, as a

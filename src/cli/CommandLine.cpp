@@ -1,0 +1,265 @@
+#include "CommandLine.h"
+
+#include "HelpSections.h"
+#include "HelpText.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+// The groups of options, in the order --help lists them.
+const std::string kCommandGroup = "Commands (give one)";
+const std::string kPresetGroup = "Preset options (with --profile or --show-profile)";
+const std::string kConversionGroup = "Conversion options (with --profile)";
+const std::string kOtherGroup = "Other options";
+
+bool groupGoesWith(const std::string& group, Command command)
+{
+    if (group == kPresetGroup)
+        return command == Command::ShowProfile || command == Command::Convert;
+    if (group == kConversionGroup)
+        return command == Command::Convert;
+    return true;
+}
+
+struct CommandOption {
+    const char* option;
+    Command command;
+};
+
+constexpr CommandOption kCommandOptions[] = {
+    {"--list-profiles", Command::ListProfiles},
+    {"--show-profile", Command::ShowProfile},
+    {"--profile", Command::Convert},
+    {"--probe", Command::Probe},
+};
+
+template <class Value>
+struct Named {
+    const char* name;
+    Value value;
+};
+
+constexpr Named<engine::TThreadPriority> kPriorities[] = {
+    {"idle", engine::TThreadPriority::tpIdle},
+    {"lowest", engine::TThreadPriority::tpLowest},
+    {"lower", engine::TThreadPriority::tpLower},
+    {"normal", engine::TThreadPriority::tpNormal},
+};
+
+constexpr Named<ProgressStyle> kProgressStyles[] = {
+    {"auto", ProgressStyle::Auto},
+    {"bar", ProgressStyle::Bar},
+    {"plain", ProgressStyle::Plain},
+    {"lines", ProgressStyle::Lines},
+};
+
+template <class Value, std::size_t N>
+std::vector<std::string> namesOf(const Named<Value> (&table)[N])
+{
+    std::vector<std::string> names;
+    for (const auto& entry : table)
+        names.emplace_back(entry.name);
+    return names;
+}
+
+// The checked value's name was checked against namesOf(table).
+template <class Value, std::size_t N>
+Value valueOf(const Named<Value> (&table)[N], const std::string& name)
+{
+    for (const auto& entry : table)
+        if (name == entry.name)
+            return entry.value;
+    return table[0].value;
+}
+
+// As many as the window's count selector offers.
+constexpr int kMostJobs = 19;
+
+// What the options are read into, before the checks that need more than
+// one option.
+struct OptionValues {
+    bool listProfiles = false;
+    std::string shownRow;
+    std::string convertedRow;
+    std::string probedFile;
+    profiles::PerPresetList<std::string> presetTexts;
+    int jobs = 1;
+    std::string priority = "normal";
+    bool overwrite = false;
+    std::string folder;
+    std::vector<std::string> files;
+    std::string progress = "auto";
+};
+
+// Every option of the program, with the text --help and the manual page
+// give for it.
+void describeOptions(CLI::App& app, OptionValues& values)
+{
+    app.set_help_flag();  // declared again last, among the other options
+    // An option given twice takes its last value, as shells' aliases expect.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    app.add_flag("--list-profiles", values.listProfiles,
+                 "List the profiles in the order of the desktop program's selectors, one line each with "
+                 "tab-separated fields: row profile number, profile code, output extension, category, caption.")
+        ->group(kCommandGroup);
+    app.add_option("--show-profile", values.shownRow,
+                   "Print the encoding settings that profile ROW uses with the preset options given, one "
+                   "Name=value line each, then Preset= the twelve-digit preset string.")
+        ->type_name("ROW")
+        ->group(kCommandGroup);
+    app.add_option("--profile", values.convertedRow,
+                   "Convert every FILE with profile ROW into the folder given by -o, and print the path of each "
+                   "output on standard output when it is finished.")
+        ->type_name("ROW")
+        ->group(kCommandGroup);
+    app.add_option("--probe", values.probedFile,
+                   "Print the duration of FILE in microseconds (Duration=), its size in bytes (Size=) and the "
+                   "media libraries' description of it.")
+        ->type_name("FILE")
+        ->group(kCommandGroup);
+
+    for (const PresetOption& preset : presetOptions()) {
+        app.add_option(std::string(preset.option), values.presetTexts[preset.list],
+                       "Choose the entry of the profile's " + std::string(profiles::nameOf(preset.list)) +
+                           " list with this text, for example \"" + std::string(preset.example) + "\".")
+            ->type_name("ENTRY")
+            ->group(kPresetGroup);
+    }
+
+    app.add_option("-o", values.folder, "The folder the outputs go to; it must exist (see OUTPUT NAMING).")
+        ->type_name("FOLDER")
+        ->group(kConversionGroup);
+    app.add_option("--jobs", values.jobs,
+                   "Convert up to N files at once, 1 to " + std::to_string(kMostJobs) + "; 1 when not given.")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMostJobs).description(""))
+        ->group(kConversionGroup);
+    app.add_option("--priority", values.priority,
+                   "The priority of the conversions: idle, lowest, lower, or normal when not given. A lower "
+                   "priority leaves the processors to other programs first.")
+        ->type_name("PRIORITY")
+        ->check(CLI::IsMember(namesOf(kPriorities)).description(""))
+        ->group(kConversionGroup);
+    app.add_flag("--overwrite", values.overwrite,
+                 "Replace a file that is already in the folder under an output's name, instead of choosing a "
+                 "numbered name. A source is never replaced.")
+        ->group(kConversionGroup);
+    app.add_option("--progress", values.progress,
+                   "How progress is shown on standard error: bar redraws a bar for each file being converted; "
+                   "plain writes a line for each progress report; lines writes one machine-readable line for "
+                   "each event (see PROGRESS LINES); auto, when not given, is bar on a terminal and plain "
+                   "otherwise.")
+        ->type_name("STYLE")
+        ->check(CLI::IsMember(namesOf(kProgressStyles)).description(""))
+        ->group(kConversionGroup);
+    app.add_option("FILE", values.files, "The files to convert, each into one output. A name that starts with "
+                                         "a hyphen goes after --.")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->group(kConversionGroup);
+
+    app.set_help_flag("-h,--help", "Print this help and exit.")->group(kOtherGroup);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + QVX_VERSION, "Print the version and exit.")
+        ->group(kOtherGroup);
+}
+
+ParsedCommandLine badArguments(std::ostream& err, const std::string& reason)
+{
+    err << kProgramName << ": " << reason << "\n" << usageText() << "'" << kProgramName << " --help' says more.\n";
+    return {std::nullopt, ExitBadArguments};
+}
+
+// The one command given, and every option given goes with it.
+Command commandOf(const CLI::App& app, const OptionValues& values)
+{
+    std::vector<const CommandOption*> given;
+    for (const CommandOption& command : kCommandOptions)
+        if (app.count(command.option) > 0)
+            given.push_back(&command);
+    if (given.empty())
+        throw ArgumentError("no command was given: one of --list-profiles, --show-profile, --profile, --probe");
+    if (given.size() > 1)
+        throw ArgumentError(std::string(given[0]->option) + " and " + given[1]->option + " cannot be given together");
+    const CommandOption& command = *given.front();
+
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || groupGoesWith(option->get_group(), command.command))
+            continue;
+        if (option->get_positional())
+            throw ArgumentError("unexpected argument '" + values.files.front() + "'");
+        throw ArgumentError(option->get_name() + " cannot be given with " + command.option);
+    }
+    return command.command;
+}
+
+Request requestOf(const CLI::App& app, const OptionValues& values)
+{
+    Request request;
+    request.command = commandOf(app, values);
+    PresetChoices presets;
+    for (const PresetOption& preset : presetOptions())
+        if (app.count(std::string(preset.option)) > 0)
+            presets[preset.list] = values.presetTexts[preset.list];
+
+    switch (request.command) {
+    case Command::ListProfiles:
+        break;
+    case Command::ShowProfile:
+        request.profile = profileChoiceOf(values.shownRow, presets);
+        break;
+    case Command::Convert:
+        request.profile = profileChoiceOf(values.convertedRow, presets);
+        if (values.folder.empty())
+            throw ArgumentError("-o FOLDER is missing: the folder the outputs go to");
+        if (values.files.empty())
+            throw ArgumentError("no file to convert was given");
+        request.jobs = values.jobs;
+        request.priority = valueOf(kPriorities, values.priority);
+        request.overwrite = values.overwrite;
+        request.folder = values.folder;
+        request.files = values.files;
+        request.progress = valueOf(kProgressStyles, values.progress);
+        break;
+    case Command::Probe:
+        request.files = {values.probedFile};
+        break;
+    }
+    return request;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    OptionValues values;
+    CLI::App app{std::string(summary()), std::string(kProgramName)};
+    describeOptions(app, values);
+    try {
+        app.parse(Arguments(args.rbegin(), args.rend()));  // CLI11 takes them last first
+        return {requestOf(app, values), ExitOk};
+    } catch (const CLI::CallForHelp&) {
+        out << helpText(app) << std::flush;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << std::endl;
+    } catch (const CLI::ParseError& error) {
+        return badArguments(err, error.what());
+    } catch (const ArgumentError& error) {
+        return badArguments(err, error.what());
+    }
+    return {std::nullopt, ExitOk};
+}
+
+std::string manualPage()
+{
+    OptionValues values;
+    CLI::App app{std::string(summary()), std::string(kProgramName)};
+    describeOptions(app, values);
+    return roffManualPage(app, QVX_VERSION);
+}
+
+}  // namespace cli

@@ -1,0 +1,12 @@
+#pragma once
+// The exit statuses of quorvinxvid-convert, which scripts rely on.
+
+namespace cli {
+
+enum ExitStatus {
+    ExitOk = 0,            // the command did all it was asked
+    ExitFailed = 1,        // a file failed or was stopped, or the work could not start
+    ExitBadArguments = 2,  // the arguments were wrong; nothing was done
+};
+
+}  // namespace cli

@@ -1,0 +1,94 @@
+#include "HelpSections.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kSynopsis[] = {
+    "--list-profiles",
+    "--show-profile ROW [preset options]",
+    "--profile ROW [preset options] [--jobs N] [--priority idle|lowest|lower|normal] [--overwrite] "
+    "[--progress auto|bar|plain|lines] -o FOLDER FILE...",
+    "--probe FILE",
+    "--help | --version",
+};
+
+constexpr HelpItem kDescription[] = {
+    {{}, "quorvinxvid-convert converts video and audio files with the 114 output profiles of QuorvinXvid, "
+         "several files at once, as a batch of the desktop program does, and probes media files."},
+    {{}, "A profile is chosen by its row number (--list-profiles lists them). Its six preset lists keep their "
+         "default entries unless a preset option chooses another one by its text, as the desktop program "
+         "shows it."},
+    {{}, "Progress goes to standard error; the path of each output goes to standard output when the file is "
+         "finished, so that the outputs can be piped to another program. Ctrl-C, a closed terminal or a "
+         "request to end stops the batch cleanly: no half-written output stays behind."},
+};
+
+constexpr HelpItem kOutputNaming[] = {
+    {{}, "Each output goes into FOLDER (which must exist) and is named after its source: the source's file "
+         "name with the part after its last dot replaced by the profile's extension, or the extension "
+         "appended when the name has no dot. With profile 100 (AVI), clip.mkv becomes clip.avi and "
+         "my.video.mp4 becomes my.video.avi."},
+    {{}, "When that name is taken, by a file already in FOLDER or by another output of the same batch, the "
+         "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
+         "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
+         "with or without --overwrite."},
+};
+
+constexpr HelpItem kProgressLines[] = {
+    {{}, "With --progress=lines, standard error has one line per event, for scripts and schedulers. A line "
+         "is an event name and then key=value fields, all separated by tabs (shown here as spaces), in this order; a later version "
+         "may add fields at the end. A tab, a newline or a backslash in a value is written as \\t, \\n or \\\\."},
+    {"progress\ttask=T\tpercent=P\tfps=F\ttime=S\tsize=B\tfile=SOURCE",
+     "Progress of task T (0 for the first FILE, in the order given): P the percentage converted (whole "
+     "number, N/A while the source's duration is unknown), F the frames converted per second, S the media "
+     "time converted in seconds (three decimals), B the size of the output so far in bytes."},
+    {"end\ttask=T\tresult=finished\tfile=SOURCE\toutput=PATH",
+     "Task T finished; PATH is its output, also printed on standard output."},
+    {"end\ttask=T\tresult=failed\tfile=SOURCE\treason=TEXT", "Task T failed, for the reason given."},
+    {"end\ttask=T\tresult=stopped\tfile=SOURCE", "Task T was stopped before it finished."},
+    {"message\ttext=TEXT", "A warning or a note of the converter or the media libraries."},
+};
+
+constexpr HelpItem kExitStatus[] = {
+    {"0", "The command did all it was asked: every file was converted."},
+    {"1", "A file failed or was stopped (the others were still converted), or the work could not start, for "
+          "example because the worker program quorvinxvid-worker is missing."},
+    {"2", "The arguments were wrong; the message says which, and nothing was done."},
+};
+
+constexpr HelpItem kExamples[] = {
+    {"quorvinxvid-convert --list-profiles | grep -i mp3", "Find the row number of a profile."},
+    {"quorvinxvid-convert --show-profile 100 --frame-size 320*240",
+     "See the encoding settings that profile 100 uses with a frame size of 320*240."},
+    {"quorvinxvid-convert --profile 100 -o out clip.mkv holiday.mp4",
+     "Convert two files to AVI into the folder out: out/clip.avi and out/holiday.avi."},
+    {"quorvinxvid-convert --profile 600 --audio-bitrate \"192 kbps\" --jobs 4 -o music *.wav",
+     "Convert every WAV file to MP3 at 192 kbps, four files at once."},
+    {"quorvinxvid-convert --profile 100 --progress=lines -o out clip.mkv 2>progress.log",
+     "Convert and write machine-readable progress into progress.log."},
+    {"parallel --sshlogin 2/host1,2/host2,: quorvinxvid-convert --profile 100 -o /shared/out {} ::: /shared/in/*.mkv",
+     "Share a large set of files among this machine and two others with GNU parallel, one "
+     "quorvinxvid-convert per file; FOLDER and the sources are on a shared file system."},
+};
+
+constexpr HelpItem kSeeAlso[] = {
+    {{}, "parallel(1), to convert on several machines; ffprobe(1), to check what was written."},
+};
+
+constexpr HelpSection kClosingSections[] = {
+    {"OUTPUT NAMING", kOutputNaming}, {"PROGRESS LINES", kProgressLines}, {"EXIT STATUS", kExitStatus},
+    {"EXAMPLES", kExamples},          {"SEE ALSO", kSeeAlso},
+};
+
+}  // namespace
+
+std::span<const std::string_view> synopsis() { return kSynopsis; }
+
+std::string_view summary() { return "convert video and audio files with QuorvinXvid's profiles"; }
+
+std::span<const HelpItem> description() { return kDescription; }
+
+std::span<const HelpSection> closingSections() { return kClosingSections; }
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+// The README's recipe for converting on several machines, run on this one:
+// GNU parallel starts one quorvinxvid-convert per file, or per group of
+// files, on the machines of --sshlogin (":" is this machine, reached
+// without ssh), and every file is converted once.
+
+#include "support/Ffprobe.h"
+#include "support/MediaFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using testsupport::shellQuote;
+
+std::string tool()
+{
+    const char* bin = std::getenv("QVX_BIN_DIR");
+    return shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert");
+}
+
+std::set<std::string> linesOf(const std::string& text)
+{
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
+TEST(ParallelRecipe, ConvertsEveryFileOnceWithAConverterPerFileOrPerGroup)
+{
+    std::string sources;
+    std::vector<std::string> names;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string name = "parallel clip " + std::to_string(i);
+        sources += " " + shellQuote(testsupport::makeClip({.name = name + ".mkv", .seconds = 1, .extraArgs = {}}));
+        names.push_back(name);
+    }
+    const struct {
+        const char* unit;
+        std::string parallelOptions;  // how many jobs each machine runs, and their arguments
+        std::string converterOptions;
+    } cases[] = {
+        {"one converter per file", "--sshlogin 2/:", ""},
+        {"one converter per group of two files, converting both at once", "--sshlogin 1/: -N 2", "--jobs 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        testsupport::TempDir out;
+        const std::string command = "parallel --will-cite " + c.parallelOptions + " " + tool() + " --profile 100 " +
+                                    c.converterOptions + " -o " + shellQuote(out.path().string()) + " {} :::" +
+                                    sources + " 2>&1";
+        std::string printed;
+        ASSERT_EQ(testsupport::runCommand(command, &printed), 0) << command << "\n" << printed;
+
+        std::set<std::string> expected;
+        for (const std::string& name : names)
+            expected.insert(out.file(name + ".avi"));
+        std::set<std::string> written;
+        for (const std::string& line : linesOf(printed))
+            if (line.starts_with(out.path().string()))
+                written.insert(line);
+        EXPECT_EQ(written, expected) << printed;
+        for (const std::string& path : expected) {
+            const auto probed = testsupport::ffprobe(path);
+            ASSERT_TRUE(probed) << path;
+            EXPECT_EQ(probed->formatName, "avi") << path;
+            EXPECT_NEAR(probed->duration, 1.0, 0.15) << path;
+            EXPECT_NE(probed->firstOf("video"), nullptr) << path;
+            EXPECT_NE(probed->firstOf("audio"), nullptr) << path;
+        }
+        EXPECT_EQ(out.entries().size(), expected.size());
+    }
+}
+
+}  // namespace
