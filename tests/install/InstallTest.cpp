@@ -235,8 +235,8 @@ TEST_F(Installed, TheConvertersManualPageOpens)
         EXPECT_EQ(testsupport::runCommand("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat " + way, &shown), 0) << shown;
         EXPECT_EQ(shown.find("warning:"), std::string::npos) << shown;
         EXPECT_NE(shown.find("QUORVINXVID-CONVERT(1)"), std::string::npos) << shown;
-        for (const char* words : {"--profile ROW", "--progress STYLE", "OUTPUT NAMING", "EXIT STATUS", "EXAMPLES",
-                                  "普通视频4:3模式"}) {
+        for (const char* words :
+             {"--profile ROW", "--progress STYLE", "OUTPUT NAMING", "EXIT STATUS", "EXAMPLES", "普通视频4:3模式"}) {
             EXPECT_NE(shown.find(words), std::string::npos) << words << " is not shown";
             EXPECT_NE(help.find(words), std::string::npos) << words << " is not in --help";
         }
