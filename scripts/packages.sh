@@ -23,6 +23,10 @@ QVX_TEST_PACKAGES=(
   # the converter's manual page rendered by man; its recipe with GNU parallel
   man-db groff-base parallel
 )
+# scripts/format.sh
+QVX_FORMAT_PACKAGES=(
+  clang-format
+)
 
 qvx_install_missing() {
   local missing=()

@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     pane->bsSkinButton13Click();
     QTimer::singleShot(seconds * 1000, [&] {
         QPixmap shot = group.screen()->grabWindow(group.winId());
-        std::printf("frames drawn: %d; saved %s: %d\n", pane->screen()->framesReceived(),
-                    qPrintable(picture), shot.save(picture));
+        std::printf("frames drawn: %d; saved %s: %d\n", pane->screen()->framesReceived(), qPrintable(picture),
+                    shot.save(picture));
         app.quit();
     });
     return app.exec();

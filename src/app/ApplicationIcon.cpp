@@ -4,7 +4,10 @@
 
 // The pictures are compiled into this static library; their resource has
 // to be registered by name, outside any namespace.
-static void registerIconPictures() { Q_INIT_RESOURCE(icons); }
+static void registerIconPictures()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace app {
 

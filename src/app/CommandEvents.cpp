@@ -12,28 +12,37 @@ constexpr bool on = true;
 constexpr bool off = false;
 
 constexpr CommandChange kStartUp[] = {
-    {C::Add, on},    {C::Delete, off}, {C::Rename, off}, {C::Clear, off},           {C::Start, off},
-    {C::Stop, off},  {C::Pause, off},  {C::Resume, off}, {C::SettingsControls, on},
+    {C::Add, on},   {C::Delete, off}, {C::Rename, off}, {C::Clear, off},           {C::Start, off},
+    {C::Stop, off}, {C::Pause, off},  {C::Resume, off}, {C::SettingsControls, on},
 };
 constexpr CommandChange kSourceAdded[] = {
-    {C::Delete, on}, {C::Rename, on}, {C::Clear, on}, {C::Start, on},
+    {C::Delete, on},
+    {C::Rename, on},
+    {C::Clear, on},
+    {C::Start, on},
 };
 constexpr CommandChange kDeletedLastRow[] = {
-    {C::Delete, off}, {C::Rename, off}, {C::Clear, off}, {C::Start, off},
+    {C::Delete, off},
+    {C::Rename, off},
+    {C::Clear, off},
+    {C::Start, off},
 };
 constexpr CommandChange kCleared[] = {
     {C::Add, on}, {C::Delete, off}, {C::Rename, off}, {C::Clear, off}, {C::Start, off},
 };
 constexpr CommandChange kStarted[] = {
-    {C::Add, off},  {C::SettingsControls, off}, {C::Delete, off}, {C::Rename, off}, {C::Clear, off},
-    {C::Start, off}, {C::Stop, on},              {C::Pause, on},   {C::Resume, off},
+    {C::Add, off},    {C::SettingsControls, off},
+    {C::Delete, off}, {C::Rename, off},
+    {C::Clear, off},  {C::Start, off},
+    {C::Stop, on},    {C::Pause, on},
+    {C::Resume, off},
 };
 constexpr CommandChange kPaused[] = {{C::Pause, off}, {C::Resume, on}};
 constexpr CommandChange kResumed[] = {{C::Pause, on}, {C::Resume, off}};
 constexpr CommandChange kStopping[] = {{C::Stop, off}, {C::Start, on}, {C::SettingsControls, on}};
 constexpr CommandChange kBatchEnded[] = {
-    {C::Delete, off}, {C::Rename, off}, {C::Clear, on},           {C::Stop, off},
-    {C::Pause, off},  {C::Resume, off}, {C::SettingsControls, on},
+    {C::Delete, off}, {C::Rename, off},          {C::Clear, on}, {C::Stop, off}, {C::Pause, off},
+    {C::Resume, off}, {C::SettingsControls, on},
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ enum class CommandEvent {
     DeletedWithRowsLeft,
     DeletedLastRow,
     Cleared,
-    Started,   // the run's submission succeeded
+    Started,  // the run's submission succeeded
     Paused,
     Resumed,
     Stopping,  // Stop was used; the tasks are ending

@@ -4,8 +4,7 @@
 
 namespace app {
 
-ConverterHost::ConverterHost(engine::Dispatcher& dispatcher,
-                             std::function<void(const QString&)> appendLog)
+ConverterHost::ConverterHost(engine::Dispatcher& dispatcher, std::function<void(const QString&)> appendLog)
     : appendLog_(std::move(appendLog)), logger_(dispatcher), converter_(dispatcher)
 {
     logger_.OnLog = [this](uint64_t threadId, int level, const std::string& message) {

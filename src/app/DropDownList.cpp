@@ -66,8 +66,7 @@ int DropDownList::boxTextWidth() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const int width =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    const int width = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
     return option.currentIcon.isNull() ? width - kTextMargins : width - option.iconSize.width() - kIconTextSpacing;
 }
 

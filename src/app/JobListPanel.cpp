@@ -112,8 +112,7 @@ bool JobListPanel::eventFilter(QObject* watched, QEvent* event)
         emit filesDropped(paths);
         return true;
     }
-    default:
-        return QFrame::eventFilter(watched, event);
+    default: return QFrame::eventFilter(watched, event);
     }
 }
 

@@ -36,6 +36,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent)
     setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
     setNativeMenuBar(false);
 
+    // clang-format off
     buildMenu(this, "文件", {
         {"Item111", "添加一个文件"},
         {"Item121", "添加多个文件"},
@@ -67,6 +68,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent)
         {"N19", "官方网站"},
         {"N5", "关于软件"},
     });
+    // clang-format on
     // F1 anywhere in the window opens the web site.
     QAction* help = item("N15");
     help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -74,8 +76,8 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent)
 
     addPopup_ = new QMenu(this);
     addPopup_->setObjectName(QStringLiteral("bsSkinPopupMenu1"));
-    for (const ItemSpec& spec : {ItemSpec{"N11111", "添加一个文件"}, ItemSpec{"N2222", "添加多个文件"},
-                                 ItemSpec{"N3331", "添加整个目录"}}) {
+    for (const ItemSpec& spec :
+         {ItemSpec{"N11111", "添加一个文件"}, ItemSpec{"N2222", "添加多个文件"}, ItemSpec{"N3331", "添加整个目录"}}) {
         QAction* action = addPopup_->addAction(QString::fromUtf8(spec.caption));
         action->setObjectName(QLatin1String(spec.name));
     }

@@ -41,9 +41,8 @@
 namespace app {
 
 MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       platform_(platform),
       errors_(platform),
       optionFile_(settings::optionFileOf(platform)),
@@ -93,8 +92,7 @@ engine::Logger& MainWindow::logger()
 void MainWindow::connectConverter()
 {
     converter().SetPreview(optionsDialog_->realTimePreview());
-    connect(optionsDialog_, &settings::OptionsDialog::previewChanged, this,
-            [this](bool on) { converter().SetPreview(on); });
+    connect(optionsDialog_, &settings::OptionsDialog::previewChanged, this, [this](bool on) { converter().SetPreview(on); });
     connectRun();
     connect(this, &MainWindow::closing, this, [this] {
         batch_->detach();
@@ -123,8 +121,7 @@ void MainWindow::buildWidgets()
     presets_->setObjectName(QStringLiteral("bsSkinPanel4"));
     presets_->setGeometry(572, 87, 219, 206);
     presetsPanel_ = new PresetsPanel(presets_);
-    profileSelectors_ =
-        new ProfileSelectors(outputPanel_->categorySelector(), outputPanel_->profileSelector(), this);
+    profileSelectors_ = new ProfileSelectors(outputPanel_->categorySelector(), outputPanel_->profileSelector(), this);
 
     preview_ = new QGroupBox(QStringLiteral("视频预览"), this);
     preview_->setObjectName(QStringLiteral("bsSkinPanel3"));
@@ -208,16 +205,16 @@ void MainWindow::connectJobHandlers()
     on(table, &jobs::JobTable::doubleClicked, &MainWindow::lvFilesDblClick);
     on(jobListPanel_->nameEditor(), &NameEditor::left, &MainWindow::edtExit);
     // Queued: the drop finishes before the sources are read.
-    connect(jobListPanel_, &JobListPanel::filesDropped, this,
-            [this](const QStringList& paths) { errors_.run([this, paths] { lvFilesDragDrop(paths); }); },
-            Qt::QueuedConnection);
+    connect(
+        jobListPanel_, &JobListPanel::filesDropped, this,
+        [this](const QStringList& paths) { errors_.run([this, paths] { lvFilesDragDrop(paths); }); }, Qt::QueuedConnection);
 
     const std::pair<const char*, void (MainWindow::*)()> items[] = {
-        {"Item111", &MainWindow::btnAddClick},         {"N11111", &MainWindow::btnAddClick},
-        {"Item121", &MainWindow::Button8Click},        {"N2222", &MainWindow::N2222Click},
-        {"N21", &MainWindow::N21Click},                {"N3331", &MainWindow::N3331Click},
-        {"N13", &MainWindow::bsSkinButton7Click},      {"N14", &MainWindow::bsSkinButton8Click},
-        {"N31", &MainWindow::bsSkinButton3Click},      {"N32", &MainWindow::bsSkinButton4Click},
+        {"Item111", &MainWindow::btnAddClick},    {"N11111", &MainWindow::btnAddClick},
+        {"Item121", &MainWindow::Button8Click},   {"N2222", &MainWindow::N2222Click},
+        {"N21", &MainWindow::N21Click},           {"N3331", &MainWindow::N3331Click},
+        {"N13", &MainWindow::bsSkinButton7Click}, {"N14", &MainWindow::bsSkinButton8Click},
+        {"N31", &MainWindow::bsSkinButton3Click}, {"N32", &MainWindow::bsSkinButton4Click},
         {"N26", &MainWindow::N26Click},
     };
     for (const auto& [name, handler] : items)

@@ -91,8 +91,8 @@ public:
     QGroupBox* previewGroup() const { return preview_; }  // bsSkinPanel3
     preview::PreviewPane& previewPane() { return *previewPane_; }
     engine::Player& player() { return *player_; }  // FFPlayer
-    engine::Converter& converter();                 // FFVCL
-    engine::Logger& logger();                       // FFLogger
+    engine::Converter& converter();                // FFVCL
+    engine::Logger& logger();                      // FFLogger
     run::BatchRun& batchRun();
     const ErrorDisplay& errorDisplay() const { return errors_; }
     settings::MainSkin& mainSkin() { return mainSkin_; }
@@ -140,20 +140,20 @@ public slots:
     void N5Click();              // 关于软件
 
     // Output profile and presets (MainWindowProfiles.cpp).
-    void Button2Click();   // 添加combox: fill profiles
-    void Button18Click();  // 根据combox添加预设选项: fill preset lists
-    void Button5Click();   // 根据combox添加数据: load profile
-    void Button6Click();   // 初始化数据: reset the profile fields
-    void Button13Click();  // 确认预置选项数据: take preset choices
+    void Button2Click();                 // 添加combox: fill profiles
+    void Button18Click();                // 根据combox添加预设选项: fill preset lists
+    void Button5Click();                 // 根据combox添加数据: load profile
+    void Button6Click();                 // 初始化数据: reset the profile fields
+    void Button13Click();                // 确认预置选项数据: take preset choices
     void bsSkinOfficeComboBox2Change();  // category changed
     void bsSkinOfficeComboBox1Change();  // profile changed
-    void bsSkinComboBox1Change();   // frame size chosen
-    void bsSkinComboBox2Change();   // video bit rate chosen
-    void bsSkinComboBox3Change();   // audio bit rate chosen
-    void bsSkinComboBox4Change();   // aspect mode chosen
-    void bsSkinComboBox9Change();   // frame rate chosen
-    void bsSkinComboBox10Change();  // sample rate chosen
-    void lvFilesSelectItem();       // a job row was selected
+    void bsSkinComboBox1Change();        // frame size chosen
+    void bsSkinComboBox2Change();        // video bit rate chosen
+    void bsSkinComboBox3Change();        // audio bit rate chosen
+    void bsSkinComboBox4Change();        // aspect mode chosen
+    void bsSkinComboBox9Change();        // frame rate chosen
+    void bsSkinComboBox10Change();       // sample rate chosen
+    void lvFilesSelectItem();            // a job row was selected
 
     // Adding sources (MainWindowJobs.cpp).
     void Button21Click();  // OpenDialog1: the open dialogs' filters
@@ -166,19 +166,19 @@ public slots:
     void lvFilesDragDrop(const QStringList& paths);
 
     // Editing the list (MainWindowJobs.cpp).
-    void btnRemoveClick();       // 删除
+    void btnRemoveClick();  // 删除
     void bsSkinButton7Click();
-    void btnClearClick();        // 清空
+    void btnClearClick();  // 清空
     void bsSkinButton8Click();
     void bsSkinButton3Click();   // 上移
     void bsSkinButton4Click();   // 下移
     void bsSkinButton21Click();  // 重命名
     void N26Click();             // 重新命名
     void lvFilesDblClick();
-    void edtExit();              // the name editor was left: apply the name
+    void edtExit();  // the name editor was left: apply the name
 
     // The conversion run (MainWindowRun.cpp).
-    void button28Click();        // 新添加: the job list becomes the engine's tasks
+    void button28Click();  // 新添加: the job list becomes the engine's tasks
     void btnStartClick();
     void btnStopClick();
     void btnPauseClick();
@@ -189,9 +189,9 @@ public slots:
     void bsSkinButton12Click();  // 继续
     void FFVCLProgress(const engine::TProgressInfo& progress);
     void FFVCLTerminate(const engine::TTerminateInfo& end);
-    void Button20Click();        // 转换后打开文件夹
-    void Button25Click();        // 关机
-    void Button29Click();        //  播放提示音
+    void Button20Click();  // 转换后打开文件夹
+    void Button25Click();  // 关机
+    void Button29Click();  //  播放提示音
 
 signals:
     // Closing: whatever runs in the background detaches its notifications
@@ -267,7 +267,7 @@ private:
     std::unique_ptr<engine::Player> player_;
     std::unique_ptr<ConverterHost> engine_;
     std::unique_ptr<run::AfterRunActions> afterRun_;
-    std::unique_ptr<run::BatchRun> batch_;  // goes before the converter it drives
+    std::unique_ptr<run::BatchRun> batch_;         // goes before the converter it drives
     preview::PreviewPane* previewPane_ = nullptr;  // in preview_, draws through player_
     AboutBox* aboutBox_ = nullptr;
     settings::OptionsDialog* optionsDialog_ = nullptr;

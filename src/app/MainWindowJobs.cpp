@@ -181,9 +181,8 @@ void MainWindow::addSources(const QStringList& paths)
     if (paths.isEmpty() || !prepareAdding())
         return;
     for (const QString& path : paths) {
-        const bool goOn = QFileInfo(path).isDir()
-                              ? addFolder(path, jobTable().rowCount())
-                              : sourceAdder().addFile(path.toStdString()) != jobs::FileOutcome::Stopped;
+        const bool goOn = QFileInfo(path).isDir() ? addFolder(path, jobTable().rowCount())
+                                                  : sourceAdder().addFile(path.toStdString()) != jobs::FileOutcome::Stopped;
         if (!goOn)
             return;
     }

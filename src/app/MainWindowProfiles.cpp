@@ -29,14 +29,22 @@
 
 namespace app {
 
-void MainWindow::Button2Click() { profileSelectors_->fillProfiles(); }
+void MainWindow::Button2Click()
+{
+    profileSelectors_->fillProfiles();
+}
 
-void MainWindow::bsSkinOfficeComboBox2Change() { Button2Click(); }
+void MainWindow::bsSkinOfficeComboBox2Change()
+{
+    Button2Click();
+}
 
-void MainWindow::bsSkinOfficeComboBox1Change() {
+void MainWindow::bsSkinOfficeComboBox1Change()
+{
     Button18Click();
     const int row = jobTable().selectedRow();
-    if (row < 0) return;
+    if (row < 0)
+        return;
     Button5Click();
     Button13Click();
     jobs::writePresetChoices(jobTable(), row, profileFields_, presetsPanel_->presetString());
@@ -44,48 +52,79 @@ void MainWindow::bsSkinOfficeComboBox1Change() {
     focusJobList();
 }
 
-void MainWindow::Button18Click() {
+void MainWindow::Button18Click()
+{
     profileFields_.All_Trant_Number = profiles::profileCodeOf(profileSelectors_->chosenProfile());
     profileFields_.Video_DisableVideo = false;
     presetsPanel_->fill(profileSelectors_->rowProfileNumber());
 }
 
-void MainWindow::Button6Click() { profiles::resetFields(profileFields_); }
-
-void MainWindow::Button5Click() {
-    const profiles::EncodingTexts texts = loadCurrentProfile();
-    const int row = jobTable().selectedRow();
-    if (row >= 0) jobs::writeEncodingTexts(jobTable(), row, texts);
+void MainWindow::Button6Click()
+{
+    profiles::resetFields(profileFields_);
 }
 
-profiles::EncodingTexts MainWindow::loadCurrentProfile() {
-    jobs::OutputNameRequest naming =
-        jobs::outputNameRequest(jobTable(), profileFields_.Video_AddFileName,
-                                outputPanel_->folderEdit()->text().toStdString(), optionsDialog().overwriteExisting());
+void MainWindow::Button5Click()
+{
+    const profiles::EncodingTexts texts = loadCurrentProfile();
+    const int row = jobTable().selectedRow();
+    if (row >= 0)
+        jobs::writeEncodingTexts(jobTable(), row, texts);
+}
+
+profiles::EncodingTexts MainWindow::loadCurrentProfile()
+{
+    jobs::OutputNameRequest naming = jobs::outputNameRequest(jobTable(), profileFields_.Video_AddFileName,
+                                                             outputPanel_->folderEdit()->text().toStdString(),
+                                                             optionsDialog().overwriteExisting());
     return profiles::loadProfile(profileFields_, profileSelectors_->chosenProfile(), [&](const std::string& extension) {
         naming.extension = extension;
         return jobs::uniqueOutputPath(naming);
     });
 }
 
-QString MainWindow::chosenExtension() const {
+QString MainWindow::chosenExtension() const
+{
     return QString::fromStdString(profiles::outputExtensionOf(profileSelectors_->chosenCaption().toStdString()));
 }
 
-void MainWindow::Button13Click() { profiles::takePresetChoices(profileFields_, presetsPanel_->shownTexts()); }
+void MainWindow::Button13Click()
+{
+    profiles::takePresetChoices(profileFields_, presetsPanel_->shownTexts());
+}
 
-void MainWindow::bsSkinComboBox1Change() { presetListChanged(profiles::PresetList::FrameSize); }
-void MainWindow::bsSkinComboBox2Change() { presetListChanged(profiles::PresetList::VideoBitrate); }
-void MainWindow::bsSkinComboBox3Change() { presetListChanged(profiles::PresetList::AudioBitrate); }
-void MainWindow::bsSkinComboBox4Change() { presetListChanged(profiles::PresetList::AspectMode); }
-void MainWindow::bsSkinComboBox9Change() { presetListChanged(profiles::PresetList::FrameRate); }
-void MainWindow::bsSkinComboBox10Change() { presetListChanged(profiles::PresetList::SampleRate); }
+void MainWindow::bsSkinComboBox1Change()
+{
+    presetListChanged(profiles::PresetList::FrameSize);
+}
+void MainWindow::bsSkinComboBox2Change()
+{
+    presetListChanged(profiles::PresetList::VideoBitrate);
+}
+void MainWindow::bsSkinComboBox3Change()
+{
+    presetListChanged(profiles::PresetList::AudioBitrate);
+}
+void MainWindow::bsSkinComboBox4Change()
+{
+    presetListChanged(profiles::PresetList::AspectMode);
+}
+void MainWindow::bsSkinComboBox9Change()
+{
+    presetListChanged(profiles::PresetList::FrameRate);
+}
+void MainWindow::bsSkinComboBox10Change()
+{
+    presetListChanged(profiles::PresetList::SampleRate);
+}
 
 // Without a selected row the field keeps its value: adding takes the
 // choices in by itself.
-void MainWindow::presetListChanged(profiles::PresetList list) {
+void MainWindow::presetListChanged(profiles::PresetList list)
+{
     const int row = jobTable().selectedRow();
-    if (row < 0) return;
+    if (row < 0)
+        return;
     const PresetComboBox* combo = presetsPanel_->list(list);
     profiles::takePresetChoice(profileFields_, list, combo->shownText().toStdString());
     jobs::writePresetChoice(jobTable(), row, list, combo->chosenEntry(), profileFields_);
@@ -94,12 +133,15 @@ void MainWindow::presetListChanged(profiles::PresetList list) {
 
 // Acts on the row selected now. A row whose choices cannot be read back
 // restores nothing.
-void MainWindow::lvFilesSelectItem() {
+void MainWindow::lvFilesSelectItem()
+{
     const jobs::JobTable& table = jobTable();
     const int row = table.selectedRow();
-    if (row < 0) return;
+    if (row < 0)
+        return;
     const std::optional<jobs::StoredChoices> stored = jobs::storedChoicesOf(table, row);
-    if (!stored) return;
+    if (!stored)
+        return;
     profileSelectors_->setCategoryIndex(stored->profile.categoryIndex);
     profileSelectors_->setProfileIndex(stored->profile.profileIndex);
     presetsPanel_->chooseEntries(stored->presets);

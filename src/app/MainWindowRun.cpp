@@ -49,9 +49,7 @@ void MainWindow::connectRun()
     converter().OnProgress = [this](const engine::TProgressInfo& progress) {
         errors_.run([&] { FFVCLProgress(progress); });
     };
-    converter().OnTerminate = [this](const engine::TTerminateInfo& end) {
-        errors_.run([&] { FFVCLTerminate(end); });
-    };
+    converter().OnTerminate = [this](const engine::TTerminateInfo& end) { errors_.run([&] { FFVCLTerminate(end); }); };
 
     const std::pair<const char*, void (MainWindow::*)()> commands[] = {
         {"bsSkinButton2", &MainWindow::bsSkinButton2Click},

@@ -25,8 +25,7 @@ void NameEditor::edit(const QRect& cell, const QString& name)
 void NameEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    const bool leftTheWindow =
-        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    const bool leftTheWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     if (isVisible() && !leftTheWindow)
         emit left();
 }
@@ -39,11 +38,8 @@ void NameEditor::keyPressEvent(QKeyEvent* event)
         leaveTo_->setFocus(Qt::OtherFocusReason);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        leaveTo_->setFocus(Qt::OtherFocusReason);
-        return;
-    default:
-        QLineEdit::keyPressEvent(event);
+    case Qt::Key_Enter: leaveTo_->setFocus(Qt::OtherFocusReason); return;
+    default: QLineEdit::keyPressEvent(event);
     }
 }
 

@@ -77,9 +77,7 @@ QPainterPath shapeOf(ToolPicture picture, qreal s)
         path.lineTo(s * 0.28, s - m);
         path.closeSubpath();
         break;
-    case ToolPicture::Stop:
-        path.addRoundedRect(m * 1.3, m * 1.3, s - 2.6 * m, s - 2.6 * m, s * 0.08, s * 0.08);
-        break;
+    case ToolPicture::Stop: path.addRoundedRect(m * 1.3, m * 1.3, s - 2.6 * m, s - 2.6 * m, s * 0.08, s * 0.08); break;
     case ToolPicture::Pause:
         path.addRoundedRect(s * 0.22, m, s * 0.2, s - 2 * m, s * 0.04, s * 0.04);
         path.addRoundedRect(s * 0.58, m, s * 0.2, s - 2 * m, s * 0.04, s * 0.04);

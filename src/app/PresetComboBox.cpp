@@ -5,7 +5,8 @@
 
 namespace app {
 
-PresetComboBox::PresetComboBox(QWidget* parent) : DropDownList(parent) {
+PresetComboBox::PresetComboBox(QWidget* parent) : DropDownList(parent)
+{
     setEditable(false);
     setMaxVisibleItems(kVisibleEntries);
     // The shown text of a list without a chosen entry is drawn as the
@@ -16,7 +17,8 @@ PresetComboBox::PresetComboBox(QWidget* parent) : DropDownList(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) { showText(itemText(index)); });
 }
 
-void PresetComboBox::setEntries(const QStringList& entries) {
+void PresetComboBox::setEntries(const QStringList& entries)
+{
     const QSignalBlocker quiet(this);
     clear();
     addItems(entries);
@@ -25,7 +27,8 @@ void PresetComboBox::setEntries(const QStringList& entries) {
     setPlaceholderText(shown_);
 }
 
-void PresetComboBox::chooseEntry(int n) {
+void PresetComboBox::chooseEntry(int n)
+{
     if (n < 0 || n >= count()) {
         const QSignalBlocker quiet(this);
         setCurrentIndex(-1);
@@ -38,9 +41,11 @@ void PresetComboBox::chooseEntry(int n) {
     showText(itemText(n));
 }
 
-void PresetComboBox::showText(const QString& text) {
+void PresetComboBox::showText(const QString& text)
+{
     setPlaceholderText(text);
-    if (text == shown_) return;
+    if (text == shown_)
+        return;
     shown_ = text;
     emit shownTextChanged();
 }

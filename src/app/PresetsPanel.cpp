@@ -29,7 +29,8 @@ constexpr ListLook kLooks[] = {
     {PresetList::SampleRate, "bsSkinComboBox10", "音频采样率："},
 };
 
-QStringList textsOf(profiles::Family family) {
+QStringList textsOf(profiles::Family family)
+{
     QStringList texts;
     for (std::string_view entry : profiles::entriesOf(family)) {
         texts << QString::fromUtf8(entry.data(), qsizetype(entry.size()));
@@ -39,7 +40,8 @@ QStringList textsOf(profiles::Family family) {
 
 }  // namespace
 
-PresetsPanel::PresetsPanel(QWidget* group) : QWidget(group) {
+PresetsPanel::PresetsPanel(QWidget* group) : QWidget(group)
+{
     auto* form = new QFormLayout(this);
     form->setContentsMargins(4, 4, 4, 4);
     form->setVerticalSpacing(6);
@@ -56,9 +58,13 @@ PresetsPanel::PresetsPanel(QWidget* group) : QWidget(group) {
     groupLayout->addWidget(this);
 }
 
-PresetComboBox* PresetsPanel::list(PresetList which) const { return lists_[which]; }
+PresetComboBox* PresetsPanel::list(PresetList which) const
+{
+    return lists_[which];
+}
 
-void PresetsPanel::fill(int rowProfileNumber) {
+void PresetsPanel::fill(int rowProfileNumber)
+{
     const profiles::ProfilePresets& presets = profiles::presetsFor(rowProfileNumber);
     for (PresetList which : profiles::kFillOrder) {
         lists_[which]->setEntries({});
@@ -71,34 +77,44 @@ void PresetsPanel::fill(int rowProfileNumber) {
     }
     if (presets.videoListsOff) {
         for (PresetList which : profiles::kFillOrder) {
-            if (profiles::isVideoList(which)) lists_[which]->setEnabled(false);
+            if (profiles::isVideoList(which))
+                lists_[which]->setEnabled(false);
         }
     }
 }
 
-profiles::PresetTexts PresetsPanel::shownTexts() const {
+profiles::PresetTexts PresetsPanel::shownTexts() const
+{
     profiles::PresetTexts texts;
-    for (PresetList which : profiles::kFillOrder) texts[which] = lists_[which]->shownText().toStdString();
+    for (PresetList which : profiles::kFillOrder)
+        texts[which] = lists_[which]->shownText().toStdString();
     return texts;
 }
 
-profiles::PresetIndices PresetsPanel::chosenEntries() const {
+profiles::PresetIndices PresetsPanel::chosenEntries() const
+{
     profiles::PresetIndices entries;
-    for (PresetList which : profiles::kFillOrder) entries[which] = lists_[which]->chosenEntry();
+    for (PresetList which : profiles::kFillOrder)
+        entries[which] = lists_[which]->chosenEntry();
     return entries;
 }
 
-QString PresetsPanel::presetString() const {
+QString PresetsPanel::presetString() const
+{
     return QString::fromStdString(profiles::presetString(chosenEntries()));
 }
 
-void PresetsPanel::chooseEntries(const profiles::PresetIndices& entries) {
-    for (PresetList which : profiles::kPresetStringOrder) lists_[which]->chooseEntry(entries[which]);
+void PresetsPanel::chooseEntries(const profiles::PresetIndices& entries)
+{
+    for (PresetList which : profiles::kPresetStringOrder)
+        lists_[which]->chooseEntry(entries[which]);
 }
 
-void PresetsPanel::keepShownEntries() {
+void PresetsPanel::keepShownEntries()
+{
     for (PresetComboBox* list : lists_.values) {
-        if (list->chosenEntry() < 0) list->chooseEntry(list->findText(list->shownText()));
+        if (list->chosenEntry() < 0)
+            list->chooseEntry(list->findText(list->shownText()));
     }
 }
 

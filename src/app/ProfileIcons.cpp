@@ -15,24 +15,26 @@ namespace {
 
 // The short mark on each category's tile; codes without a category show
 // their number.
-QString markOf(int code) {
+QString markOf(int code)
+{
     switch (code) {
-        case 0: return QStringLiteral("PC");
-        case 1: return QString(QChar(0x266B));  // beamed notes
-        case 2: return QStringLiteral("HD");
-        case 3: return QStringLiteral("iPod");
-        case 4: return QStringLiteral("iPh");
-        case 11: return QStringLiteral("FLV");
-        case 12: return QStringLiteral("iPad");
-        case 13: return QStringLiteral("MPG");
-        case 15: return QStringLiteral("AVI");
-        case 16: return QStringLiteral("MKV");
-        case 17: return QStringLiteral("WMV");
-        default: return QString::number(code);
+    case 0: return QStringLiteral("PC");
+    case 1: return QString(QChar(0x266B));  // beamed notes
+    case 2: return QStringLiteral("HD");
+    case 3: return QStringLiteral("iPod");
+    case 4: return QStringLiteral("iPh");
+    case 11: return QStringLiteral("FLV");
+    case 12: return QStringLiteral("iPad");
+    case 13: return QStringLiteral("MPG");
+    case 15: return QStringLiteral("AVI");
+    case 16: return QStringLiteral("MKV");
+    case 17: return QStringLiteral("WMV");
+    default: return QString::number(code);
     }
 }
 
-QPixmap tile(const QColor& colour) {
+QPixmap tile(const QColor& colour)
+{
     QPixmap pixmap(kSelectorIconSize, kSelectorIconSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -48,7 +50,8 @@ QPixmap tile(const QColor& colour) {
 
 }  // namespace
 
-QIcon categoryIcon(int categoryCode) {
+QIcon categoryIcon(int categoryCode)
+{
     const int code = std::clamp(categoryCode, 0, profiles::kCategoryIconCount - 1);
     QPixmap pixmap = tile(QColor::fromHsv(code * 360 / profiles::kCategoryIconCount, 170, 210));
     QPainter p(&pixmap);
@@ -63,7 +66,8 @@ QIcon categoryIcon(int categoryCode) {
     return QIcon(pixmap);
 }
 
-QIcon profileIcon(int index) {
+QIcon profileIcon(int index)
+{
     QPixmap pixmap = tile(index % 2 == 0 ? QColor(52, 120, 200) : QColor(60, 160, 90));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

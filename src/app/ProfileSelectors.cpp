@@ -11,7 +11,8 @@
 namespace app {
 
 ProfileSelectors::ProfileSelectors(SelectorComboBox* category, SelectorComboBox* profile, QObject* parent)
-    : QObject(parent), category_(category), profile_(profile) {
+    : QObject(parent), category_(category), profile_(profile)
+{
     const QSize iconSize(kSelectorIconSize, kSelectorIconSize);
     category_->setIconSize(iconSize);
     category_->setEntryHeight(kCategoryItemHeight);
@@ -31,7 +32,8 @@ ProfileSelectors::ProfileSelectors(SelectorComboBox* category, SelectorComboBox*
     fillCategories();
 }
 
-void ProfileSelectors::fillCategories() {
+void ProfileSelectors::fillCategories()
+{
     const QSignalBlocker quiet(category_);
     category_->clear();
     for (const profiles::Category& c : profiles::categories()) {
@@ -40,7 +42,8 @@ void ProfileSelectors::fillCategories() {
     category_->setCurrentIndex(0);
 }
 
-void ProfileSelectors::fillProfiles() {
+void ProfileSelectors::fillProfiles()
+{
     {
         const QSignalBlocker quiet(profile_);
         profile_->clear();
@@ -57,18 +60,39 @@ void ProfileSelectors::fillProfiles() {
     profile_->setIndexNotifying(0);
 }
 
-int ProfileSelectors::categoryIndex() const { return category_->currentIndex(); }
+int ProfileSelectors::categoryIndex() const
+{
+    return category_->currentIndex();
+}
 
-int ProfileSelectors::profileIndex() const { return profile_->currentIndex(); }
+int ProfileSelectors::profileIndex() const
+{
+    return profile_->currentIndex();
+}
 
-profiles::ProfileId ProfileSelectors::chosenProfile() const { return {categoryIndex(), profileIndex()}; }
+profiles::ProfileId ProfileSelectors::chosenProfile() const
+{
+    return {categoryIndex(), profileIndex()};
+}
 
-int ProfileSelectors::rowProfileNumber() const { return (categoryIndex() + 1) * 100 + profileIndex(); }
+int ProfileSelectors::rowProfileNumber() const
+{
+    return (categoryIndex() + 1) * 100 + profileIndex();
+}
 
-QString ProfileSelectors::chosenCaption() const { return profile_->currentText(); }
+QString ProfileSelectors::chosenCaption() const
+{
+    return profile_->currentText();
+}
 
-void ProfileSelectors::setCategoryIndex(int index) { category_->setIndexNotifying(index); }
+void ProfileSelectors::setCategoryIndex(int index)
+{
+    category_->setIndexNotifying(index);
+}
 
-void ProfileSelectors::setProfileIndex(int index) { profile_->setIndexNotifying(index); }
+void ProfileSelectors::setProfileIndex(int index)
+{
+    profile_->setIndexNotifying(index);
+}
 
 }  // namespace app

@@ -8,7 +8,10 @@ namespace app {
 
 QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent) {}
 
-bool QtDispatcher::onOwnerThread() const { return QThread::currentThread() == thread(); }
+bool QtDispatcher::onOwnerThread() const
+{
+    return QThread::currentThread() == thread();
+}
 
 void QtDispatcher::post(std::function<void()> fn)
 {
@@ -23,7 +26,8 @@ void QtDispatcher::askForTurnLocked()
         return;
     turnAsked_ = true;
     // Dropped by Qt when this object is gone; the queue goes with it.
-    QMetaObject::invokeMethod(this, [this] { runQueued(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runQueued(); }, Qt::QueuedConnection);
 }
 
 void QtDispatcher::runQueued()

@@ -4,11 +4,13 @@
 
 namespace app {
 
-SelectorComboBox::SelectorComboBox(QWidget* parent) : DropDownList(parent) {
+SelectorComboBox::SelectorComboBox(QWidget* parent) : DropDownList(parent)
+{
     connect(this, &QComboBox::activated, this, &SelectorComboBox::changed);
 }
 
-void SelectorComboBox::setIndexNotifying(int index) {
+void SelectorComboBox::setIndexNotifying(int index)
+{
     {
         const QSignalBlocker quiet(this);
         setCurrentIndex(index);

@@ -4,6 +4,7 @@ namespace jobs {
 
 const std::array<ColumnSpec, kColumnCount>& jobColumns()
 {
+    // clang-format off
     static const std::array<ColumnSpec, kColumnCount> columns{{
         {"输入文件", 80},
         {"视频时间", 70},
@@ -31,6 +32,7 @@ const std::array<ColumnSpec, kColumnCount>& jobColumns()
         {"TargetType", 0},
         {"NormType", 0},
     }};
+    // clang-format on
     return columns;
 }
 

@@ -14,16 +14,16 @@ inline constexpr int kColumnCount = kSubItemCount + 1;
 
 // Sub-item numbers by meaning.
 enum SubItem : int {
-    siDuration = 0,      // "视频时间": source duration, or "N/A"
-    siSourceSize = 1,    // "文件大小": "12.34MB"
-    siOutputName = 2,    // "输出文件": output file name without folder
-    siProgress = 3,      // "转换进度": "37%", "N/A", "100%"
-    siSpeed = 4,         // encoder frames per second
-    siCurrentTime = 5,   // "当前时间": media time converted so far
-    siCurrentSize = 6,   // "转换大小": output size so far
-    siTaskNumber = 7,    // engine task index + 1
-    siProfileRow = 8,    // row profile number
-    siPreset = 9,        // twelve-digit preset string
+    siDuration = 0,     // "视频时间": source duration, or "N/A"
+    siSourceSize = 1,   // "文件大小": "12.34MB"
+    siOutputName = 2,   // "输出文件": output file name without folder
+    siProgress = 3,     // "转换进度": "37%", "N/A", "100%"
+    siSpeed = 4,        // encoder frames per second
+    siCurrentTime = 5,  // "当前时间": media time converted so far
+    siCurrentSize = 6,  // "转换大小": output size so far
+    siTaskNumber = 7,   // engine task index + 1
+    siProfileRow = 8,   // row profile number
+    siPreset = 9,       // twelve-digit preset string
     siVideoCodec = 10,
     siAudioCodec = 11,
     siAudioChannels = 12,

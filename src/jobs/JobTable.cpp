@@ -33,16 +33,15 @@ bool JobTable::acceptsMore()
     return false;
 }
 
-int JobTable::append(const QString& caption, const QStringList& subItems,
-                     const engine::TInputOptions& input, const engine::TOutputOptions& output)
+int JobTable::append(const QString& caption, const QStringList& subItems, const engine::TInputOptions& input,
+                     const engine::TOutputOptions& output)
 {
     if (!acceptsMore())
         return -1;
     const int row = rowCount();
     const int slot = slots_.store(input, output);
     if (slot != row)
-        throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " +
-                               std::to_string(row));
+        throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " + std::to_string(row));
     view_->insertRow(row);
     QStringList cells{caption};
     for (int k = 0; k < kSubItemCount; ++k)

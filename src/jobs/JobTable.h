@@ -41,8 +41,8 @@ public:
     // empty) and stores its records in the next slot. Does not select it.
     // Returns the new row, or -1 when the list is full (refused as above,
     // nothing written).
-    int append(const QString& caption, const QStringList& subItems,
-               const engine::TInputOptions& input, const engine::TOutputOptions& output);
+    int append(const QString& caption, const QStringList& subItems, const engine::TInputOptions& input,
+               const engine::TOutputOptions& output);
     // Deletes row k; the slots after it move down one place.
     void remove(int row);
     // Exchanges two rows, all 25 cells, and their slots, repainting once.

@@ -68,8 +68,8 @@ QString nameForEditing(const JobTable& table, int row)
 std::optional<QString> renameJob(JobTable& table, int row, const QString& name, const QString& extension,
                                  const QString& outputFolder)
 {
-    if (const std::optional<NameRefusal> refusal =
-            refusalOfNewName(newNameRequest(table, row, name, extension, outputFolder)))
+    if (const std::optional<NameRefusal> refusal = refusalOfNewName(
+            newNameRequest(table, row, name, extension, outputFolder)))
         return QString::fromStdString(messageOf(*refusal));
 
     const QString fileName = name + extension;

@@ -18,8 +18,8 @@ std::vector<std::string> utf8Of(const QStringList& texts)
 
 }  // namespace
 
-OutputNameRequest outputNameRequest(const JobTable& table, const std::string& sourcePath,
-                                    const std::string& outputFolder, bool overwrite)
+OutputNameRequest outputNameRequest(const JobTable& table, const std::string& sourcePath, const std::string& outputFolder,
+                                    bool overwrite)
 {
     OutputNameRequest request;
     request.sourcePath = sourcePath;

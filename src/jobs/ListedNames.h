@@ -11,8 +11,8 @@ namespace jobs {
 class JobTable;
 
 // The request for the output path of a source being added to `table`.
-OutputNameRequest outputNameRequest(const JobTable& table, const std::string& sourcePath,
-                                    const std::string& outputFolder, bool overwrite);
+OutputNameRequest outputNameRequest(const JobTable& table, const std::string& sourcePath, const std::string& outputFolder,
+                                    bool overwrite);
 
 // The request for a new output name of the job in `row`.
 NewNameRequest newNameRequest(const JobTable& table, int row, const QString& name, const QString& extension,

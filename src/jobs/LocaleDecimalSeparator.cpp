@@ -4,6 +4,9 @@
 
 namespace jobs {
 
-std::string localeDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
+std::string localeDecimalSeparator()
+{
+    return QLocale::system().decimalPoint().toStdString();
+}
 
 }  // namespace jobs

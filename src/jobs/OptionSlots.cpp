@@ -16,8 +16,7 @@ OptionSlots::OptionSlots()
 int OptionSlots::checked(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
-        throw std::out_of_range("option slot " + std::to_string(slot) + " is outside 0.." +
-                                std::to_string(kSlotCount - 1));
+        throw std::out_of_range("option slot " + std::to_string(slot) + " is outside 0.." + std::to_string(kSlotCount - 1));
     return slot;
 }
 
@@ -69,8 +68,8 @@ void OptionSlots::remove(int slot, int count)
 {
     checked(slot);
     if (count < slot + 1 || count > kSlotCount)
-        throw std::out_of_range("cannot remove option slot " + std::to_string(slot) + " of " +
-                                std::to_string(count) + " in use");
+        throw std::out_of_range("cannot remove option slot " + std::to_string(slot) + " of " + std::to_string(count) +
+                                " in use");
     for (int i = slot; i + 1 < count; ++i) {
         (*inputs_)[i] = std::move((*inputs_)[i + 1]);
         (*outputs_)[i] = std::move((*outputs_)[i + 1]);

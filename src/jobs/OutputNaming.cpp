@@ -13,37 +13,46 @@ namespace fs = std::filesystem;
 namespace {
 
 // Any directory entry, a dangling link included, occupies the name.
-bool somethingExistsAt(const std::string& path) {
+bool somethingExistsAt(const std::string& path)
+{
     std::error_code ec;
     return fs::exists(fs::symlink_status(pathOf(path), ec));
 }
 
-bool isSameFile(const std::string& candidate, const std::string& source) {
+bool isSameFile(const std::string& candidate, const std::string& source)
+{
     std::error_code ec;
     return fs::equivalent(pathOf(candidate), pathOf(source), ec) && !ec;
 }
 
 // Only an existing file can be a source that a conversion would destroy.
-bool isOneOf(const std::string& path, const std::vector<std::string>& sources) {
+bool isOneOf(const std::string& path, const std::vector<std::string>& sources)
+{
     return somethingExistsAt(path) &&
            std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return isSameFile(path, s); });
 }
 
-std::string folderPrefix(const std::string& folder) {
+std::string folderPrefix(const std::string& folder)
+{
     return folder + static_cast<char>(fs::path::preferred_separator);
 }
 
 }  // namespace
 
-std::string outputFileNameOf(const std::string& sourcePath, const std::string& extension) {
+std::string outputFileNameOf(const std::string& sourcePath, const std::string& extension)
+{
     const std::string name = fileNameOf(sourcePath);
     const std::size_t dot = name.rfind('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
 }
 
-std::string fileNameOf(const std::string& path) { return utf8Of(pathOf(path).filename()); }
+std::string fileNameOf(const std::string& path)
+{
+    return utf8Of(pathOf(path).filename());
+}
 
-std::string uniqueOutputPath(const OutputNameRequest& request) {
+std::string uniqueOutputPath(const OutputNameRequest& request)
+{
     const std::string name = outputFileNameOf(request.sourcePath, request.extension);
     const std::string folder = folderPrefix(request.outputFolder);
     std::vector<std::string> sources = request.sourcesInList;
@@ -59,29 +68,31 @@ std::string uniqueOutputPath(const OutputNameRequest& request) {
     for (std::uint64_t n = 1;; ++n) {
         const std::string numbered = stem + "_" + std::to_string(n) + request.extension;
         const std::string path = folder + numbered;
-        if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path)) return path;
+        if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path))
+            return path;
     }
 }
 
-std::optional<NameRefusal> refusalOfNewName(const NewNameRequest& request) {
+std::optional<NameRefusal> refusalOfNewName(const NewNameRequest& request)
+{
     const std::string& typed = request.name;
     if (typed == "." || typed == ".." || typed.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
         return NameRefusal::LeavesTheFolder;
     const std::string name = typed + request.extension;
     const auto& others = request.otherJobsOutputs;
-    if (std::find(others.begin(), others.end(), name) != others.end()) return NameRefusal::AnotherJobsOutput;
-    if (isOneOf(folderPrefix(request.outputFolder) + name, request.sourcesInList)) return NameRefusal::ASource;
+    if (std::find(others.begin(), others.end(), name) != others.end())
+        return NameRefusal::AnotherJobsOutput;
+    if (isOneOf(folderPrefix(request.outputFolder) + name, request.sourcesInList))
+        return NameRefusal::ASource;
     return std::nullopt;
 }
 
-std::string messageOf(NameRefusal refusal) {
+std::string messageOf(NameRefusal refusal)
+{
     switch (refusal) {
-    case NameRefusal::LeavesTheFolder:
-        return "文件名不能包含“/”或“\\”，也不能是“.”或“..”，请重新输入！";
-    case NameRefusal::AnotherJobsOutput:
-        return "列表中的其他项目已经使用了这个输出文件名，请重新输入！";
-    case NameRefusal::ASource:
-        return "这个输出文件名是列表中的源文件，转换会覆盖源文件，请重新输入！";
+    case NameRefusal::LeavesTheFolder: return "文件名不能包含“/”或“\\”，也不能是“.”或“..”，请重新输入！";
+    case NameRefusal::AnotherJobsOutput: return "列表中的其他项目已经使用了这个输出文件名，请重新输入！";
+    case NameRefusal::ASource: return "这个输出文件名是列表中的源文件，转换会覆盖源文件，请重新输入！";
     }
     return {};
 }

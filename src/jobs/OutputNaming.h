@@ -25,11 +25,11 @@
 namespace jobs {
 
 struct OutputNameRequest {
-    std::string sourcePath;             // the source being added (UTF-8)
-    std::string extension;              // the profile's output extension, with its dot
-    std::string outputFolder;           // the output folder text
-    bool overwrite = false;             // "直接覆盖输出文件"
-    std::set<std::string> namesTaken;   // output file names (no folder) of the other jobs
+    std::string sourcePath;                  // the source being added (UTF-8)
+    std::string extension;                   // the profile's output extension, with its dot
+    std::string outputFolder;                // the output folder text
+    bool overwrite = false;                  // "直接覆盖输出文件"
+    std::set<std::string> namesTaken;        // output file names (no folder) of the other jobs
     std::vector<std::string> sourcesInList;  // the sources of the jobs already listed
 };
 
@@ -48,14 +48,14 @@ std::string uniqueOutputPath(const OutputNameRequest& request);
 
 // Why a new output file name typed for a job is refused.
 enum class NameRefusal {
-    LeavesTheFolder,   // holds "/", "\" or a NUL, or is "." or ".."
-    AnotherJobsOutput, // another job of the list writes that file
-    ASource,           // the file is the source of a job of the list
+    LeavesTheFolder,    // holds "/", "\" or a NUL, or is "." or ".."
+    AnotherJobsOutput,  // another job of the list writes that file
+    ASource,            // the file is the source of a job of the list
 };
 
 struct NewNameRequest {
-    std::string name;                  // the name typed, without the extension
-    std::string extension;             // appended to it
+    std::string name;       // the name typed, without the extension
+    std::string extension;  // appended to it
     std::string outputFolder;
     std::vector<std::string> otherJobsOutputs;  // output file names of the other jobs
     std::vector<std::string> sourcesInList;     // every job's source, the renamed one's included

@@ -57,8 +57,8 @@ std::optional<StoredChoices> storedChoicesOf(const JobTable& table, int row)
     bool isNumber = false;
     const int number = table.subItem(row, siProfileRow).toInt(&isNumber);
     const std::optional<profiles::ProfileId> profile = profiles::profileOfRowNumber(number);
-    const std::optional<profiles::PresetIndices> presets =
-        profiles::parsePresetString(table.subItem(row, siPreset).toStdString());
+    const std::optional<profiles::PresetIndices> presets = profiles::parsePresetString(
+        table.subItem(row, siPreset).toStdString());
     if (!isNumber || !profile || !presets)
         return std::nullopt;
     return StoredChoices{*profile, *presets};
@@ -74,9 +74,8 @@ void writePresetChoice(JobTable& table, int row, PresetList list, int entry, con
 {
     QString preset = table.subItem(row, siPreset);
     if (!profiles::parsePresetString(preset.toStdString()) || entry < 0 || entry > 99)
-        throw std::invalid_argument("job " + std::to_string(row + 1) + ": cannot write entry " +
-                                    std::to_string(entry) + " into the preset string '" + preset.toStdString() +
-                                    "'");
+        throw std::invalid_argument("job " + std::to_string(row + 1) + ": cannot write entry " + std::to_string(entry) +
+                                    " into the preset string '" + preset.toStdString() + "'");
     preset.replace(pairPosition(list), 2, QStringLiteral("%1").arg(entry, 2, 10, QLatin1Char('0')));
     table.setSubItem(row, siPreset, preset);
     table.setSubItem(row, columnOf(list), fieldText(fields, list));

@@ -28,8 +28,7 @@ void writePresetChoice(JobTable& table, int row, profiles::PresetList list, int 
 
 // All six choices at once: the columns 15 to 20 from the fields, then the
 // preset string, so that the row converts with the entries the lists show.
-void writePresetChoices(JobTable& table, int row, const profiles::ProfileFields& fields,
-                        const QString& presetString);
+void writePresetChoices(JobTable& table, int row, const profiles::ProfileFields& fields, const QString& presetString);
 
 // A new profile: the output name takes its extension (sub-item 2), the row
 // its row profile number (sub-item 8).

@@ -82,10 +82,9 @@ bool SourceAdder::addFiles(const std::vector<std::string>& paths)
 std::vector<std::string> filesOfFolder(const std::string& folder)
 {
     std::vector<std::string> files;
-    const std::string prefix =
-        folder.ends_with(static_cast<char>(fs::path::preferred_separator))
-            ? folder
-            : folder + static_cast<char>(fs::path::preferred_separator);
+    const std::string prefix = folder.ends_with(static_cast<char>(fs::path::preferred_separator))
+                                   ? folder
+                                   : folder + static_cast<char>(fs::path::preferred_separator);
     std::error_code ec;
     for (fs::directory_iterator it(pathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;

@@ -19,13 +19,22 @@ constexpr std::array kTypes{
     TypeText{PictureType::PNG, "PNG", ".png"},
 };
 
-const TypeText& textsOf(PictureType type) { return kTypes[static_cast<size_t>(type)]; }
+const TypeText& textsOf(PictureType type)
+{
+    return kTypes[static_cast<size_t>(type)];
+}
 
 }  // namespace
 
-QString pictureTypeKey(PictureType type) { return QString::fromLatin1(textsOf(type).key); }
+QString pictureTypeKey(PictureType type)
+{
+    return QString::fromLatin1(textsOf(type).key);
+}
 
-QString pictureExtension(PictureType type) { return QString::fromLatin1(textsOf(type).extension); }
+QString pictureExtension(PictureType type)
+{
+    return QString::fromLatin1(textsOf(type).extension);
+}
 
 std::optional<PictureType> pictureTypeFromKey(const QString& key)
 {

@@ -20,7 +20,10 @@
 
 // The pictures are compiled into this static library; their resource has
 // to be registered by name, outside any namespace.
-static void registerPreviewPictures() { Q_INIT_RESOURCE(preview); }
+static void registerPreviewPictures()
+{
+    Q_INIT_RESOURCE(preview);
+}
 
 namespace preview {
 
@@ -33,8 +36,8 @@ constexpr int kLeft = 9;
 
 }  // namespace
 
-PreviewPane::PreviewPane(engine::Player& player, platform::Platform& platform,
-                         settings::FolderChooser& folderChooser, QWidget* parent)
+PreviewPane::PreviewPane(engine::Player& player, platform::Platform& platform, settings::FolderChooser& folderChooser,
+                         QWidget* parent)
     : QWidget(parent), player_(player), platform_(platform), folderChooser_(folderChooser)
 {
     registerPreviewPictures();
@@ -90,8 +93,7 @@ void PreviewPane::buildWidgets()
     connectHandler(settings_, &PreviewPane::bsSkinButton23Click);
     settings_->installEventFilter(this);
     settings_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(settings_, &QWidget::customContextMenuRequested, this,
-            [this] { menu_->popup(QCursor::pos()); });
+    connect(settings_, &QWidget::customContextMenuRequested, this, [this] { menu_->popup(QCursor::pos()); });
 }
 
 QToolButton* PreviewPane::addButton(const char* name, const QString& hint, const QString& picture, int x)
@@ -157,7 +159,10 @@ void PreviewPane::buildMenu()
     markType(PictureType::BMP);
 }
 
-QAction* PreviewPane::typeAction(PictureType type) const { return typeActions_[static_cast<int>(type)]; }
+QAction* PreviewPane::typeAction(PictureType type) const
+{
+    return typeActions_[static_cast<int>(type)];
+}
 
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event)
 {
@@ -198,14 +203,17 @@ void PreviewPane::focusJobList()
         hooks_.focusJobList();
 }
 
-settings::OptionFile PreviewPane::optionFile() const { return settings::optionFileOf(platform_); }
+settings::OptionFile PreviewPane::optionFile() const
+{
+    return settings::optionFileOf(platform_);
+}
 
 // ---- playback ------------------------------------------------------------
 
 void PreviewPane::Button31Click()
 {
-    if (!player_.AVLibLoaded()
-        && !player_.LoadAVLib((platform_.executableFolder() + QStringLiteral("/LibAV")).toStdString())) {
+    if (!player_.AVLibLoaded() &&
+        !player_.LoadAVLib((platform_.executableFolder() + QStringLiteral("/LibAV")).toStdString())) {
         appendLog(QString::fromStdString(player_.LastErrMsg()));
         return;
     }
@@ -214,18 +222,15 @@ void PreviewPane::Button31Click()
         appendLog(QString::fromStdString(player_.LastErrMsg()));
 }
 
-void PreviewPane::fileOpened(int64_t durationUs, int frameWidth, int frameHeight, int& screenWidth,
-                             int& screenHeight)
+void PreviewPane::fileOpened(int64_t durationUs, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight)
 {
     FFPlayerFileOpen(durationUs, frameWidth, frameHeight, screenWidth, screenHeight);
 }
 
-void PreviewPane::FFPlayerFileOpen(int64_t duration, int frameWidth, int frameHeight,
-                                   int& screenWidth, int& screenHeight)
+void PreviewPane::FFPlayerFileOpen(int64_t duration, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight)
 {
     appendLog(QString::fromStdString(player_.FileInfoText()).trimmed());
-    appendLog(QString::asprintf("duration: %f, frame size: %dx%d", double(duration) / 1000000.0,
-                                frameWidth, frameHeight));
+    appendLog(QString::asprintf("duration: %f, frame size: %dx%d", double(duration) / 1000000.0, frameWidth, frameHeight));
     QSize size = FScreenControl ? FScreenControl->size() : QGuiApplication::primaryScreen()->size();
     screenWidth = size.width();
     screenHeight = size.height();
@@ -255,8 +260,7 @@ void PreviewPane::FFPlayerState(engine::PlayerState state)
         player_.Seek(0, engine::Player::SeekAny, false);
         player_.Pause();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -341,14 +345,21 @@ void PreviewPane::bsSkinButton23MouseDown(Qt::MouseButton button)
     // The menu takes the mouse, so the button never sees its click: the
     // click's refresh of the marks runs once the menu has closed, after the
     // item chosen in it. A write refused there cannot keep the menu shut.
-    connect(menu_, &QMenu::aboutToHide, this, [this] { run([this] { bsSkinButton23Click(); }); },
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(
+        menu_, &QMenu::aboutToHide, this, [this] { run([this] { bsSkinButton23Click(); }); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     menu_->popup(QCursor::pos());
 }
 
-void PreviewPane::bsSkinButton23Click() { markType(resolvePictureType(optionFile())); }
+void PreviewPane::bsSkinButton23Click()
+{
+    markType(resolvePictureType(optionFile()));
+}
 
-void PreviewPane::MenuItem1Click() { platform_.openFolder(resolveSnapshotFolder(optionFile(), platform_)); }
+void PreviewPane::MenuItem1Click()
+{
+    platform_.openFolder(resolveSnapshotFolder(optionFile(), platform_));
+}
 
 void PreviewPane::MenuItem2Click()
 {
@@ -369,9 +380,21 @@ void PreviewPane::chooseType(PictureType type)
     markType(type);
 }
 
-void PreviewPane::BMP1Click() { chooseType(PictureType::BMP); }
-void PreviewPane::JPG1Click() { chooseType(PictureType::JPG); }
-void PreviewPane::GIF1Click() { chooseType(PictureType::GIF); }
-void PreviewPane::PNG1Click() { chooseType(PictureType::PNG); }
+void PreviewPane::BMP1Click()
+{
+    chooseType(PictureType::BMP);
+}
+void PreviewPane::JPG1Click()
+{
+    chooseType(PictureType::JPG);
+}
+void PreviewPane::GIF1Click()
+{
+    chooseType(PictureType::GIF);
+}
+void PreviewPane::PNG1Click()
+{
+    chooseType(PictureType::PNG);
+}
 
 }  // namespace preview

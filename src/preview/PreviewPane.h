@@ -46,8 +46,8 @@ struct PreviewHooks {
 class PreviewPane : public QWidget, private engine::PlayerEvents {
     Q_OBJECT
 public:
-    PreviewPane(engine::Player& player, platform::Platform& platform,
-                settings::FolderChooser& folderChooser, QWidget* parent = nullptr);
+    PreviewPane(engine::Player& player, platform::Platform& platform, settings::FolderChooser& folderChooser,
+                QWidget* parent = nullptr);
     ~PreviewPane() override;
 
     void setHooks(PreviewHooks hooks) { hooks_ = std::move(hooks); }
@@ -72,7 +72,7 @@ public:
     QAction* typeAction(PictureType type) const;
 
 public slots:
-    void Button31Click();  // 打开播放视频: open the preview file, paused
+    void Button31Click();        // 打开播放视频: open the preview file, paused
     void bsSkinButton13Click();  // play
     void bsSkinButton14Click();  // pause
     void bsSkinButton15Click();  // stop: back to the start, paused
@@ -94,8 +94,7 @@ public slots:
     void PNG1Click();
 
     // The player's events.
-    void FFPlayerFileOpen(int64_t duration, int frameWidth, int frameHeight, int& screenWidth,
-                          int& screenHeight);
+    void FFPlayerFileOpen(int64_t duration, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight);
     void FFPlayerPosition(int64_t timeUs);
     void FFPlayerState(engine::PlayerState state);
 
@@ -103,8 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fileOpened(int64_t durationUs, int frameWidth, int frameHeight, int& screenWidth,
-                    int& screenHeight) override;
+    void fileOpened(int64_t durationUs, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight) override;
     void position(int64_t timeUs) override { FFPlayerPosition(timeUs); }
     void stateChanged(engine::PlayerState state) override { FFPlayerState(state); }
     void log(const std::string& line) override { appendLog(QString::fromStdString(line)); }

@@ -10,12 +10,12 @@
 
 namespace preview {
 
-SnapshotWriteError::SnapshotWriteError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+SnapshotWriteError::SnapshotWriteError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString snapshotBaseName(const QString& sourcePath) { return QFileInfo(sourcePath).completeBaseName(); }
+QString snapshotBaseName(const QString& sourcePath)
+{
+    return QFileInfo(sourcePath).completeBaseName();
+}
 
 QString snapshotPath(const QString& folder, const QString& sourcePath, PictureType type)
 {
@@ -38,20 +38,18 @@ QByteArray encode(const engine::VideoImage& frame, PictureType type, const QStri
     if (type == PictureType::GIF) {
         engine::GifResult gif = engine::encodeGif(frame);
         if (!gif.error.empty())
-            throw SnapshotWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                         .arg(path, QString::fromStdString(gif.error)));
+            throw SnapshotWriteError(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(path, QString::fromStdString(gif.error)));
         return QByteArray(reinterpret_cast<const char*>(gif.bytes.data()), qsizetype(gif.bytes.size()));
     }
     // The frame's rows are packed, so the image is built on them as they are.
-    QImage image(frame.rgb.data(), frame.width, frame.height, frame.bytesPerLine(),
-                 QImage::Format_RGB888);
+    QImage image(frame.rgb.data(), frame.width, frame.height, frame.bytesPerLine(), QImage::Format_RGB888);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, pictureTypeKey(type).toLower().toLatin1());
     if (!writer.write(image))
-        throw SnapshotWriteError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(path, writer.errorString()));
+        throw SnapshotWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, writer.errorString()));
     return bytes;
 }
 
@@ -62,8 +60,7 @@ void saveSnapshot(const engine::VideoImage& frame, const QString& path, PictureT
     QByteArray bytes = encode(frame, type, path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw SnapshotWriteError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw SnapshotWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         QString reason = file.errorString();
         file.close();

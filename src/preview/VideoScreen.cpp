@@ -5,8 +5,7 @@
 
 namespace preview {
 
-VideoScreen::VideoScreen(QWidget* parent)
-    : QWidget(parent), placeholder_(QStringLiteral(":/preview/placeholder.png"))
+VideoScreen::VideoScreen(QWidget* parent) : QWidget(parent), placeholder_(QStringLiteral(":/preview/placeholder.png"))
 {
     setObjectName(QStringLiteral("Panel6"));
     setFixedSize(kWidth, kHeight);
@@ -19,19 +18,22 @@ void VideoScreen::present(engine::VideoImage image)
         return;
     // The QImage takes the pixels over; its cleanup frees them.
     auto* pixels = new engine::VideoImage(std::move(image));
-    QImage frame(pixels->rgb.data(), pixels->width, pixels->height, pixels->bytesPerLine(),
-                 QImage::Format_RGB888,
-                 [](void* owned) { delete static_cast<engine::VideoImage*>(owned); }, pixels);
+    QImage frame(
+        pixels->rgb.data(), pixels->width, pixels->height, pixels->bytesPerLine(), QImage::Format_RGB888,
+        [](void* owned) { delete static_cast<engine::VideoImage*>(owned); }, pixels);
     {
         std::lock_guard lock(mutex_);
         frame_ = std::move(frame);
     }
     ++framesReceived_;
     if (!repaintQueued_.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this] {
-            repaintQueued_ = false;
-            update();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                repaintQueued_ = false;
+                update();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -60,8 +62,7 @@ void VideoScreen::paintEvent(QPaintEvent*)
     if (!frame.isNull()) {
         painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, frame);
     } else if (!placeholder_.isNull()) {
-        painter.drawPixmap((width() - placeholder_.width()) / 2,
-                           (height() - placeholder_.height()) / 2, placeholder_);
+        painter.drawPixmap((width() - placeholder_.width()) / 2, (height() - placeholder_.height()) / 2, placeholder_);
     }
 }
 

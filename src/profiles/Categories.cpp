@@ -7,6 +7,7 @@ namespace {
 // Profile captions per category, in selector order. Each caption ends with
 // the output extension in parentheses after an asterisk.
 
+// clang-format off
 // 0 "AVI视频"
 constexpr std::string_view kCategory0[] = {
     "AVI标准视频(*.avi)",
@@ -179,9 +180,13 @@ constexpr Category kCategories[] = {
     {"iPod视频", 3, kCategory9},
     {"Flash视频", 11, kCategory10},
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const Category> categories() { return kCategories; }
+std::span<const Category> categories()
+{
+    return kCategories;
+}
 
 }  // namespace profiles

@@ -8,6 +8,7 @@ namespace {
 
 // No.  Ext  FileExt  VideoCodec  Tag  FrameSize  FrameRate  Aspect  VideoBitrate
 //      AudioCodec  Channels  SampleRate  AudioBitrate  Target  Norm  NoVideo
+// clang-format off
 constexpr EncodingSettings kTable[] = {
     // 0 "AVI视频"
     {100, ".avi", ".avi", "mpeg4", "DX50", "", "25", "", 816000, "libmp3lame", "2", "44100", 128000, "", "", false},
@@ -136,12 +137,17 @@ constexpr EncodingSettings kTable[] = {
     {1102, ".flv", "", "", "", "", "", "", -1, "libmp3lame", "2", "22050", 128000, "", "", true},
     {1103, ".swf", "", "", "", "", "", "", -1, "libmp3lame", "2", "22050", 128000, "", "", true},
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const EncodingSettings> encodingSettingsTable() { return kTable; }
+std::span<const EncodingSettings> encodingSettingsTable()
+{
+    return kTable;
+}
 
-const EncodingSettings* encodingSettingsOf(int rowProfileNumber) {
+const EncodingSettings* encodingSettingsOf(int rowProfileNumber)
+{
     const auto it = std::find_if(std::begin(kTable), std::end(kTable),
                                  [&](const EncodingSettings& e) { return e.rowProfileNumber == rowProfileNumber; });
     return it == std::end(kTable) ? nullptr : &*it;

@@ -13,8 +13,8 @@ namespace profiles {
 
 struct EncodingSettings {
     int rowProfileNumber;
-    std::string_view ext;          // extension of the output file name
-    std::string_view fileExt;      // container extension handed to the engine
+    std::string_view ext;      // extension of the output file name
+    std::string_view fileExt;  // container extension handed to the engine
     std::string_view videoCodec;
     std::string_view videoTag;
     std::string_view frameSize;
@@ -25,9 +25,9 @@ struct EncodingSettings {
     std::string_view audioChannels;
     std::string_view sampleRate;
     int32_t audioBitrate;
-    std::string_view targetType;   // "dvd", "svcd", "vcd" or empty
-    std::string_view normType;     // "PAL" or empty
-    bool noVideo;                  // the output has no video stream
+    std::string_view targetType;  // "dvd", "svcd", "vcd" or empty
+    std::string_view normType;    // "PAL" or empty
+    bool noVideo;                 // the output has no video stream
 };
 
 // All entries in selector order.

@@ -2,7 +2,8 @@
 
 namespace profiles {
 
-std::vector<std::pair<std::string_view, std::string>> fieldTextsOf(const ProfileFields& f) {
+std::vector<std::pair<std::string_view, std::string>> fieldTextsOf(const ProfileFields& f)
+{
     return {
         {"Video_FileExt", f.Video_FileExt},
         {"Video_VideoCodec", f.Video_VideoCodec},

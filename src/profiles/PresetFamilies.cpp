@@ -7,6 +7,7 @@ namespace profiles {
 
 namespace {
 
+// clang-format off
 // Frame sizes
 constexpr std::string_view kS1[] = {
     "保持原分辨率", "128*96", "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
@@ -178,18 +179,27 @@ constexpr FamilyEntries kFamilies[] = {
     {"A1", kA1}, {"A2", kA2}, {"A3", kA3}, {"A4", kA4}, {"H1", kH1}, {"H2", kH2}, {"H3", kH3},
     {"H4", kH4}, {"H5", kH5}, {"M1", kM1}, {"M2", kM2}, {"M3", kM3},
 };
+// clang-format on
 static_assert(std::size(kFamilies) == static_cast<std::size_t>(Family::M3) + 1);
 
 }  // namespace
 
-std::span<const std::string_view> entriesOf(Family family) { return kFamilies[static_cast<int>(family)].entries; }
+std::span<const std::string_view> entriesOf(Family family)
+{
+    return kFamilies[static_cast<int>(family)].entries;
+}
 
-std::string_view nameOf(Family family) { return kFamilies[static_cast<int>(family)].name; }
+std::string_view nameOf(Family family)
+{
+    return kFamilies[static_cast<int>(family)].name;
+}
 
-std::optional<int> entryNumberOf(Family family, std::string_view text) {
+std::optional<int> entryNumberOf(Family family, std::string_view text)
+{
     const auto entries = entriesOf(family);
     const auto it = std::find(entries.begin(), entries.end(), text);
-    if (it == entries.end()) return std::nullopt;
+    if (it == entries.end())
+        return std::nullopt;
     return static_cast<int>(it - entries.begin());
 }
 

@@ -11,6 +11,7 @@
 
 namespace profiles {
 
+// clang-format off
 enum class Family {
     S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12,
     V1, V2, V3, V4, V5, V6, V7, V8, V9, V10, V11, V12, V13, V14, V15, V16,
@@ -19,6 +20,7 @@ enum class Family {
     H1, H2, H3, H4, H5,
     M1, M2, M3,
 };
+// clang-format on
 
 std::span<const std::string_view> entriesOf(Family family);
 

@@ -6,14 +6,16 @@
 
 namespace profiles {
 
-void resetFields(ProfileFields& fields) {
+void resetFields(ProfileFields& fields)
+{
     ProfileFields initial;
     initial.Video_AddFileName = std::move(fields.Video_AddFileName);
     initial.All_Trant_Number = fields.All_Trant_Number;
     fields = std::move(initial);
 }
 
-EncodingTexts loadProfile(ProfileFields& fields, ProfileId id, const OutputPathFor& outputPathFor) {
+EncodingTexts loadProfile(ProfileFields& fields, ProfileId id, const OutputPathFor& outputPathFor)
+{
     const int code = profileCodeOf(id);  // throws for an invalid id
     const EncodingSettings* settings = encodingSettingsOf(rowProfileNumberOf(id));
     if (settings == nullptr) {
@@ -39,12 +41,14 @@ EncodingTexts loadProfile(ProfileFields& fields, ProfileId id, const OutputPathF
     fields.Video_NormType = settings->normType;
     fields.Video_DisableVideo = settings->noVideo;
     fields.Video_AudioVolume = "256";
-    if (outputPathFor) fields.Video_OutPutFileName = outputPathFor(std::string(settings->ext));
+    if (outputPathFor)
+        fields.Video_OutPutFileName = outputPathFor(std::string(settings->ext));
 
     return encodingTextsOf(fields);
 }
 
-EncodingTexts encodingTextsOf(const ProfileFields& f) {
+EncodingTexts encodingTextsOf(const ProfileFields& f)
+{
     return {f.Video_VideoCodec,
             f.Video_AudioCodec,
             f.Video_AudioChannels,

@@ -140,26 +140,34 @@ constexpr ProfilePresets kTable[] = {
 };
 }  // namespace
 
-std::span<const ProfilePresets> profilePresetsTable() { return kTable; }
+std::span<const ProfilePresets> profilePresetsTable()
+{
+    return kTable;
+}
 
-const ProfilePresets* profilePresetsOf(int rowProfileNumber) {
+const ProfilePresets* profilePresetsOf(int rowProfileNumber)
+{
     const auto it = std::find_if(std::begin(kTable), std::end(kTable),
                                  [&](const ProfilePresets& p) { return p.rowProfileNumber == rowProfileNumber; });
     return it == std::end(kTable) ? nullptr : &*it;
 }
 
-bool isVideoList(PresetList list) {
+bool isVideoList(PresetList list)
+{
     return list == PresetList::FrameSize || list == PresetList::VideoBitrate || list == PresetList::FrameRate ||
            list == PresetList::AspectMode;
 }
 
-PresetIndices defaultIndicesOf(const ProfilePresets& presets) {
+PresetIndices defaultIndicesOf(const ProfilePresets& presets)
+{
     PresetIndices result;
-    for (PresetList list : kFillOrder) result[list] = presets.lists[list].entry;
+    for (PresetList list : kFillOrder)
+        result[list] = presets.lists[list].entry;
     return result;
 }
 
-PresetTexts defaultTextsOf(const ProfilePresets& presets) {
+PresetTexts defaultTextsOf(const ProfilePresets& presets)
+{
     PresetTexts result;
     for (PresetList list : kFillOrder) {
         const FamilyDefault& d = presets.lists[list];
@@ -168,7 +176,8 @@ PresetTexts defaultTextsOf(const ProfilePresets& presets) {
     return result;
 }
 
-std::string presetString(const PresetIndices& indices) {
+std::string presetString(const PresetIndices& indices)
+{
     std::string text;
     for (PresetList list : kPresetStringOrder) {
         const int n = indices[list];
@@ -182,26 +191,30 @@ std::string presetString(const PresetIndices& indices) {
     return text;
 }
 
-std::optional<PresetIndices> parsePresetString(std::string_view text) {
-    if (text.size() < 12) return std::nullopt;
+std::optional<PresetIndices> parsePresetString(std::string_view text)
+{
+    if (text.size() < 12)
+        return std::nullopt;
     PresetIndices result;
     for (std::size_t pair = 0; pair < kPresetStringOrder.size(); ++pair) {
         const char hi = text[2 * pair];
         const char lo = text[2 * pair + 1];
-        if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return std::nullopt;
+        if (hi < '0' || hi > '9' || lo < '0' || lo > '9')
+            return std::nullopt;
         result[kPresetStringOrder[pair]] = (hi - '0') * 10 + (lo - '0');
     }
     return result;
 }
 
-std::string_view nameOf(PresetList list) {
+std::string_view nameOf(PresetList list)
+{
     switch (list) {
-        case PresetList::FrameSize: return "frame size";
-        case PresetList::VideoBitrate: return "video bit rate";
-        case PresetList::FrameRate: return "frame rate";
-        case PresetList::AudioBitrate: return "audio bit rate";
-        case PresetList::SampleRate: return "sample rate";
-        case PresetList::AspectMode: return "aspect mode";
+    case PresetList::FrameSize: return "frame size";
+    case PresetList::VideoBitrate: return "video bit rate";
+    case PresetList::FrameRate: return "frame rate";
+    case PresetList::AudioBitrate: return "audio bit rate";
+    case PresetList::SampleRate: return "sample rate";
+    case PresetList::AspectMode: return "aspect mode";
     }
     return "";
 }

@@ -19,14 +19,14 @@ namespace profiles {
 
 enum class PresetList { FrameSize, VideoBitrate, FrameRate, AudioBitrate, SampleRate, AspectMode };
 
-inline constexpr std::array<PresetList, 6> kFillOrder = {
-    PresetList::FrameSize,    PresetList::VideoBitrate, PresetList::FrameRate,
-    PresetList::AudioBitrate, PresetList::SampleRate,   PresetList::AspectMode};
+inline constexpr std::array<PresetList, 6> kFillOrder = {PresetList::FrameSize,  PresetList::VideoBitrate,
+                                                         PresetList::FrameRate,  PresetList::AudioBitrate,
+                                                         PresetList::SampleRate, PresetList::AspectMode};
 
 // The order of the six two-digit pairs in a preset string.
-inline constexpr std::array<PresetList, 6> kPresetStringOrder = {
-    PresetList::FrameSize,  PresetList::VideoBitrate, PresetList::AudioBitrate,
-    PresetList::AspectMode, PresetList::FrameRate,    PresetList::SampleRate};
+inline constexpr std::array<PresetList, 6> kPresetStringOrder = {PresetList::FrameSize,    PresetList::VideoBitrate,
+                                                                 PresetList::AudioBitrate, PresetList::AspectMode,
+                                                                 PresetList::FrameRate,    PresetList::SampleRate};
 
 // One value per preset list, indexed by PresetList.
 template <class T>

@@ -4,7 +4,8 @@
 
 namespace profiles {
 
-const ProfilePresets& presetsFor(int rowProfileNumber) {
+const ProfilePresets& presetsFor(int rowProfileNumber)
+{
     const ProfilePresets* presets = profileOfRowNumber(rowProfileNumber) ? profilePresetsOf(rowProfileNumber) : nullptr;
     if (presets == nullptr) {
         throw std::invalid_argument("no profile has the row number " + std::to_string(rowProfileNumber));
@@ -12,7 +13,8 @@ const ProfilePresets& presetsFor(int rowProfileNumber) {
     return *presets;
 }
 
-PresetTexts presetTextsOf(const ProfilePresets& presets, const PresetIndices& chosen) {
+PresetTexts presetTextsOf(const ProfilePresets& presets, const PresetIndices& chosen)
+{
     PresetTexts texts;
     for (PresetList list : kFillOrder) {
         const auto entries = entriesOf(presets.lists[list].family);
@@ -26,7 +28,8 @@ PresetTexts presetTextsOf(const ProfilePresets& presets, const PresetIndices& ch
     return texts;
 }
 
-ProfileFields fieldsFor(int rowProfileNumber, const PresetIndices& chosen) {
+ProfileFields fieldsFor(int rowProfileNumber, const PresetIndices& chosen)
+{
     const ProfilePresets& presets = presetsFor(rowProfileNumber);
     ProfileFields fields;
     loadProfile(fields, decodeRowProfileNumber(rowProfileNumber));
@@ -34,7 +37,8 @@ ProfileFields fieldsFor(int rowProfileNumber, const PresetIndices& chosen) {
     return fields;
 }
 
-ProfileFields defaultsFor(int rowProfileNumber) {
+ProfileFields defaultsFor(int rowProfileNumber)
+{
     return fieldsFor(rowProfileNumber, defaultIndicesOf(presetsFor(rowProfileNumber)));
 }
 

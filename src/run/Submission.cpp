@@ -25,8 +25,7 @@ QString SubmissionFailure::message() const
     return QStringLiteral("无法转换文件 %1：\n%2").arg(source, reason);
 }
 
-std::optional<SubmissionFailure> submitJobs(engine::Converter& converter, jobs::JobTable& table,
-                                            const QString& outputFolder)
+std::optional<SubmissionFailure> submitJobs(engine::Converter& converter, jobs::JobTable& table, const QString& outputFolder)
 {
     if (!converter.ClearTasks())
         return SubmissionFailure{-1, {}, QString::fromStdString(converter.LastErrMsg())};
@@ -45,8 +44,7 @@ std::optional<SubmissionFailure> submitJobs(engine::Converter& converter, jobs::
         const int task = converter.AddTask(input.FileName, input);
         if (task < 0)
             return SubmissionFailure{row, source, QString::fromStdString(converter.LastErrMsg())};
-        converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]),
-                                table.optionSlots().forEngine(row));
+        converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]), table.optionSlots().forEngine(row));
     }
     return std::nullopt;
 }

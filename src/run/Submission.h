@@ -27,9 +27,9 @@ class JobTable;
 namespace run {
 
 struct SubmissionFailure {
-    int row = -1;     // -1: the task list could not be emptied
-    QString source;   // the row's source file
-    QString reason;   // the converter's reason, or the column at fault
+    int row = -1;    // -1: the task list could not be emptied
+    QString source;  // the row's source file
+    QString reason;  // the converter's reason, or the column at fault
 
     // The user's message: the file and the reason.
     QString message() const;

@@ -85,8 +85,9 @@ void applyRowSettings(const RowTexts& row, engine::TOutputOptions& out)
         out.TargetType = TOptionTargetType::ttIgnore;
 
     const std::string& norm = row[jobs::siNormType];
-    out.NormType = norm == "PAL" ? TOptionNormType::ntPAL : norm == "NTSC" ? TOptionNormType::ntNTSC
-                                                                             : TOptionNormType::ntAuto;
+    out.NormType = norm == "PAL"    ? TOptionNormType::ntPAL
+                   : norm == "NTSC" ? TOptionNormType::ntNTSC
+                                    : TOptionNormType::ntAuto;
 }
 
 std::string outputPathOf(const std::string& folder, const std::string& outputName)

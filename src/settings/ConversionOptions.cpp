@@ -22,7 +22,10 @@ std::optional<int> digitUpTo(const std::optional<QString>& text, int last)
     return digit;
 }
 
-QString number(int value) { return QString::number(value); }
+QString number(int value)
+{
+    return QString::number(value);
+}
 
 // The value of `key` when `accept` recognises it; otherwise writes
 // `fallback` back into the file and returns it.
@@ -49,26 +52,24 @@ ConversionOptions readConversionOptions(const OptionFile& file)
         return options;
     }
 
-    options.threadCount = readOrRepair<QString>(
-        file, kThreadCount, QStringLiteral("1"), QStringLiteral("0"),
-        [](const std::optional<QString>& text) -> std::optional<QString> {
-            if (!text)
-                return std::nullopt;
-            if (*text == QLatin1String("0") || *text == QLatin1String("1"))
-                return QStringLiteral("1");
-            for (int count = 2; count <= kMaxFilesAtOnce; ++count) {
-                if (*text == number(count))
-                    return *text;
-            }
-            return std::nullopt;
-        });
-    options.afterDone = readOrRepair<AfterDone>(
-        file, kAfterDone, AfterDone::OpenFolder, QStringLiteral("0"),
-        [](const std::optional<QString>& text) -> std::optional<AfterDone> {
-            if (const auto digit = digitUpTo(text, 3))
-                return static_cast<AfterDone>(*digit);
-            return std::nullopt;
-        });
+    options.threadCount = readOrRepair<QString>(file, kThreadCount, QStringLiteral("1"), QStringLiteral("0"),
+                                                [](const std::optional<QString>& text) -> std::optional<QString> {
+                                                    if (!text)
+                                                        return std::nullopt;
+                                                    if (*text == QLatin1String("0") || *text == QLatin1String("1"))
+                                                        return QStringLiteral("1");
+                                                    for (int count = 2; count <= kMaxFilesAtOnce; ++count) {
+                                                        if (*text == number(count))
+                                                            return *text;
+                                                    }
+                                                    return std::nullopt;
+                                                });
+    options.afterDone = readOrRepair<AfterDone>(file, kAfterDone, AfterDone::OpenFolder, QStringLiteral("0"),
+                                                [](const std::optional<QString>& text) -> std::optional<AfterDone> {
+                                                    if (const auto digit = digitUpTo(text, 3))
+                                                        return static_cast<AfterDone>(*digit);
+                                                    return std::nullopt;
+                                                });
     options.priority = readOrRepair<engine::TThreadPriority>(
         file, kThreadPriority, engine::TThreadPriority::tpNormal, QStringLiteral("3"),
         [](const std::optional<QString>& text) -> std::optional<engine::TThreadPriority> {
@@ -76,20 +77,18 @@ ConversionOptions readConversionOptions(const OptionFile& file)
                 return static_cast<engine::TThreadPriority>(*digit);
             return std::nullopt;
         });
-    options.overwrite = readOrRepair<bool>(
-        file, kOverwriteFile, false, QStringLiteral("1"),
-        [](const std::optional<QString>& text) -> std::optional<bool> {
-            if (const auto digit = digitUpTo(text, 1))
-                return *digit == 0;
-            return std::nullopt;
-        });
-    options.showPreview = readOrRepair<bool>(
-        file, kShowPreview, false, QStringLiteral("0"),
-        [](const std::optional<QString>& text) -> std::optional<bool> {
-            if (const auto digit = digitUpTo(text, 1))
-                return *digit == 1;
-            return std::nullopt;
-        });
+    options.overwrite = readOrRepair<bool>(file, kOverwriteFile, false, QStringLiteral("1"),
+                                           [](const std::optional<QString>& text) -> std::optional<bool> {
+                                               if (const auto digit = digitUpTo(text, 1))
+                                                   return *digit == 0;
+                                               return std::nullopt;
+                                           });
+    options.showPreview = readOrRepair<bool>(file, kShowPreview, false, QStringLiteral("0"),
+                                             [](const std::optional<QString>& text) -> std::optional<bool> {
+                                                 if (const auto digit = digitUpTo(text, 1))
+                                                     return *digit == 1;
+                                                 return std::nullopt;
+                                             });
     return options;
 }
 

@@ -4,10 +4,7 @@
 
 namespace settings {
 
-FolderChooser::FolderChooser(platform::Platform& platform, QString title)
-    : platform_(platform), title_(std::move(title))
-{
-}
+FolderChooser::FolderChooser(platform::Platform& platform, QString title) : platform_(platform), title_(std::move(title)) {}
 
 QString FolderChooser::choose()
 {

@@ -56,8 +56,7 @@ public:
 
     void set(const QString& section, const QString& key, const QString& value)
     {
-        ini_.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
-                      value.toUtf8().constData());
+        ini_.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
     }
 
     bool save(const QString& path) const

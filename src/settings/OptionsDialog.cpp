@@ -36,7 +36,8 @@ QRadioButton* radio(QGroupBox* box, const char* name, const QString& caption, in
 
 OptionsDialog::OptionsDialog(OptionFile file, HandlerRunner runHandler, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      file_(std::move(file)), runHandler_(std::move(runHandler))
+      file_(std::move(file)),
+      runHandler_(std::move(runHandler))
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("选项"));

@@ -40,8 +40,8 @@ public:
 
 public slots:
     void FormCreate();
-    void Button1Click();  // 读取ini: controls from the file
-    void Button2Click();  // 写ini: controls into the file
+    void Button1Click();        // 读取ini: controls from the file
+    void Button2Click();        // 写ini: controls into the file
     void bsSkinButton6Click();  // 确定
     void bsSkinButton1Click();  // 取消
     void bsSkinCheckRadioBox8Click();
@@ -61,19 +61,19 @@ private:
     OptionFile file_;
     HandlerRunner runHandler_;
 
-    QRadioButton* openFolderRadio_ = nullptr;   // bsSkinCheckRadioBox1
-    QRadioButton* powerOffRadio_ = nullptr;     // bsSkinCheckRadioBox2
-    QRadioButton* playSoundRadio_ = nullptr;    // bsSkinCheckRadioBox4
-    QRadioButton* nothingRadio_ = nullptr;      // bsSkinCheckRadioBox5
-    QRadioButton* overwriteRadio_ = nullptr;    // bsSkinCheckRadioBox3
-    QRadioButton* renameRadio_ = nullptr;       // bsSkinCheckRadioBox6
-    QComboBox* countSelector_ = nullptr;        // bsSkinComboBox2
-    QCheckBox* previewBox_ = nullptr;           // bsSkinCheckRadioBox8
-    QCheckBox* multiFileBox_ = nullptr;         // bsSkinCheckRadioBox7, never shown
-    QRadioButton* idleRadio_ = nullptr;         // bsSkinCheckRadioBox9
-    QRadioButton* lowestRadio_ = nullptr;       // bsSkinCheckRadioBox10
-    QRadioButton* lowerRadio_ = nullptr;        // bsSkinCheckRadioBox11
-    QRadioButton* normalRadio_ = nullptr;       // bsSkinCheckRadioBox12
+    QRadioButton* openFolderRadio_ = nullptr;  // bsSkinCheckRadioBox1
+    QRadioButton* powerOffRadio_ = nullptr;    // bsSkinCheckRadioBox2
+    QRadioButton* playSoundRadio_ = nullptr;   // bsSkinCheckRadioBox4
+    QRadioButton* nothingRadio_ = nullptr;     // bsSkinCheckRadioBox5
+    QRadioButton* overwriteRadio_ = nullptr;   // bsSkinCheckRadioBox3
+    QRadioButton* renameRadio_ = nullptr;      // bsSkinCheckRadioBox6
+    QComboBox* countSelector_ = nullptr;       // bsSkinComboBox2
+    QCheckBox* previewBox_ = nullptr;          // bsSkinCheckRadioBox8
+    QCheckBox* multiFileBox_ = nullptr;        // bsSkinCheckRadioBox7, never shown
+    QRadioButton* idleRadio_ = nullptr;        // bsSkinCheckRadioBox9
+    QRadioButton* lowestRadio_ = nullptr;      // bsSkinCheckRadioBox10
+    QRadioButton* lowerRadio_ = nullptr;       // bsSkinCheckRadioBox11
+    QRadioButton* normalRadio_ = nullptr;      // bsSkinCheckRadioBox12
 };
 
 }  // namespace settings

@@ -67,7 +67,8 @@ void AddingSourcesTest::oneFileBecomesARowWithItsTaskAndSlotAndIsSelected()
 
     QCOMPARE(captions(), QStringList{source});
     const QStringList cells = table().cells(0).mid(1);
-    const QString size = QString::fromStdString(jobs::megabyteText(QFileInfo(source).size(), jobs::localeDecimalSeparator()));
+    const QString size = QString::fromStdString(
+        jobs::megabyteText(QFileInfo(source).size(), jobs::localeDecimalSeparator()));
     QCOMPARE(cells.mid(0, 10), (QStringList{"00:00:01", size, "clip.avi", "", "", "", "", "1", "100", "000310000904"}));
     // Profile 100 after its default preset choices.
     QCOMPARE(cells.mid(10), (QStringList{"mpeg4", "libmp3lame", "2", "DX50", ".avi", "", "816000", "25.00", "128000",

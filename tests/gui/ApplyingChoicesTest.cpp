@@ -46,7 +46,7 @@ void ApplyingChoicesTest::selectingARowWritesItInTheOrderOfTheNestedHandlers()
     f_->addThroughDialog({f_->clip("a.avi")});  // row 0: profile 100
     table().selectRow(-1);
     selectors().setProfileIndex(2);
-    f_->addThroughDialog({f_->clip("b.avi")});  // row 1: profile 102, selected
+    f_->addThroughDialog({f_->clip("b.avi")});               // row 1: profile 102, selected
     presets().list(PresetList::FrameSize)->chooseEntry(11);  // "640*480"
     table().selectRow(0);
 

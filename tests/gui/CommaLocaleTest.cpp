@@ -84,7 +84,8 @@ void CommaLocaleTest::aWorkersProgressReachesTheOwner()
 
 void CommaLocaleTest::fileDescriptionsWriteAPoint()
 {
-    const std::string source = testsupport::makeClip({.name = "comma-locale-ntsc.mp4", .frameRate = "30000/1001", .extraArgs = ""});
+    const std::string source = testsupport::makeClip(
+        {.name = "comma-locale-ntsc.mp4", .frameRate = "30000/1001", .extraArgs = ""});
     QVERIFY(!source.empty());
 
     engine::AVProbe probe;

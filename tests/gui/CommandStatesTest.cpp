@@ -106,6 +106,7 @@ void CommandStatesTest::everyStateEnablesExactlyItsCommands_data()
     QTest::addColumn<QString>("shown");
 
     using E = CommandEvent;
+    // clang-format off
     QTest::newRow("Empty") << std::vector<E>{} << "100000001" << "Pause";
     QTest::newRow("Ready") << std::vector<E>{E::SourceAdded} << "111110001" << "Pause";
     QTest::newRow("Ready, a row deleted")
@@ -132,6 +133,7 @@ void CommandStatesTest::everyStateEnablesExactlyItsCommands_data()
         << "000001100" << "Pause";
     QTest::newRow("Empty, cleared after a batch")
         << std::vector<E>{E::SourceAdded, E::Started, E::BatchEnded, E::Cleared} << "100000001" << "Pause";
+    // clang-format on
 }
 
 void CommandStatesTest::everyStateEnablesExactlyItsCommands()

@@ -135,14 +135,16 @@ static const QString kDone = QStringLiteral("000100001");
 
 static testsupport::ClipSpec longClip()
 {
-    return {.name = "convert-run-long.avi", .seconds = 20, .width = 1280, .height = 720,
+    return {.name = "convert-run-long.avi",
+            .seconds = 20,
+            .width = 1280,
+            .height = 720,
             .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
 }
 
 static testsupport::ClipSpec mediumClip()
 {
-    return {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480,
-            .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
+    return {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480, .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
 }
 
 void ConversionRunTest::init()

@@ -128,8 +128,8 @@ void ListEditingTest::deleteAndRenameWithoutASelectedRowOnlyTell()
     window().N26Click();
     window().lvFilesDblClick();  // says nothing
 
-    QCOMPARE(f_->platform().infos, (QStringList{"请先选择您需要删除的项目！", "请先选中您需要重命名的项目！",
-                                                "请先选中您需要重命名的项目！"}));
+    QCOMPARE(f_->platform().infos,
+             (QStringList{"请先选择您需要删除的项目！", "请先选中您需要重命名的项目！", "请先选中您需要重命名的项目！"}));
     QCOMPARE(table().rowCount(), 2);
     QVERIFY(editor()->isHidden());
 
@@ -214,7 +214,8 @@ void ListEditingTest::renamingTakesTheTypedNameWithTheProfilesExtension()
     window().profileSelectors().setCategoryIndex(2);  // 高清视频 300 (.avi); 302 gives .mp4
     window().profileSelectors().setProfileIndex(2);
     QWidget* viewport = table().view()->viewport();
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, table().view()->visualRect(table().view()->model()->index(1, 0)).center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       table().view()->visualRect(table().view()->model()->index(1, 0)).center());
     QCOMPARE(editor()->text(), QStringLiteral("clip.avi"));
     editor()->setText(QStringLiteral("视频 一"));
     window().edtExit();
@@ -234,8 +235,8 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
         const char* typed;
         const char* why;
     } refused[] = {
-        {"../a", "“/”"},        {"sub/a", "“/”"},       {"a\\b", "“\\”"},       {"..", "“..”"},
-        {".", "“.”"},           {"b", "其他项目"},      {"mine_1", "其他项目"}, {"mine", "源文件"},
+        {"../a", "“/”"}, {"sub/a", "“/”"},  {"a\\b", "“\\”"},       {"..", "“..”"},
+        {".", "“.”"},    {"b", "其他项目"}, {"mine_1", "其他项目"}, {"mine", "源文件"},
     };
     for (const auto& c : refused) {
         f_->platform().infos.clear();

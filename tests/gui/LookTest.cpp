@@ -108,8 +108,7 @@ int textRoom(const QComboBox* combo)
     option.currentIcon = combo->itemIcon(combo->currentIndex());
     option.iconSize = combo->iconSize();
     option.currentText = combo->currentText();
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     return field.width() - combo->iconSize().width() - 6;
 }
 
@@ -227,11 +226,9 @@ void LookTest::everyOpenProfileListShowsWholeCaptions()
     for (int category = 0; category < int(profiles::categories().size()); ++category) {
         categorySelector()->setIndexNotifying(category);
         const OpenList list = openAndMeasure(profileSelector());
-        QVERIFY2(list.entriesWidth <= list.viewportWidth,
-                 qPrintable(QStringLiteral("category %1: %2 > %3")
-                                .arg(category)
-                                .arg(list.entriesWidth)
-                                .arg(list.viewportWidth)));
+        QVERIFY2(
+            list.entriesWidth <= list.viewportWidth,
+            qPrintable(QStringLiteral("category %1: %2 > %3").arg(category).arg(list.entriesWidth).arg(list.viewportWidth)));
     }
 }
 
@@ -284,8 +281,7 @@ void LookTest::aCheckedCheckBoxShowsAReadableTick()
     QStyleOptionButton option;
     option.initFrom(box);
     // Inside the indicator's border: its fill and, when checked, the tick.
-    const QRect indicator =
-        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).adjusted(2, 2, -2, -2);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).adjusted(2, 2, -2, -2);
     const QImage seen = box->grab(indicator).toImage();
     options.hide();
     const double contrast = inkContrast(seen);

@@ -25,9 +25,11 @@ class MainWindowProfilesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
+    void init()
+    {
         dir_ = std::make_unique<testsupport::TempDir>();
-        for (const char* folder : {"bin", "home", "out", "sources"}) QDir().mkpath(path(folder));
+        for (const char* folder : {"bin", "home", "out", "sources"})
+            QDir().mkpath(path(folder));
         platform_ = std::make_unique<testsupport::RecordingPlatform>();
         platform_->setExecutableFolder(path("bin"));
         platform_->setHomeFolder(path("home"));
@@ -35,13 +37,15 @@ private slots:
         window_->setOutputFolder(path("out"));
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         window_.reset();
         platform_.reset();
         dir_.reset();
     }
 
-    void startUpShowsTheAviProfilesAndTheListsOfProfile100() {
+    void startUpShowsTheAviProfilesAndTheListsOfProfile100()
+    {
         app::ProfileSelectors& selectors = window_->profileSelectors();
         QCOMPARE(selectors.categorySelector()->objectName(), QStringLiteral("bsSkinOfficeComboBox2"));
         QCOMPARE(selectors.categorySelector()->count(), 11);
@@ -52,7 +56,8 @@ private slots:
         QVERIFY(window_->presetsGroup()->findChild<app::PresetComboBox*>(QStringLiteral("bsSkinComboBox9")));
     }
 
-    void aCategoryChangeRefillsProfilesBeforeThePresetListsChange() {
+    void aCategoryChangeRefillsProfilesBeforeThePresetListsChange()
+    {
         struct Seen {
             PresetList list;
             int profiles;
@@ -60,8 +65,8 @@ private slots:
         };
         QList<Seen> seen;
         connect(&window_->presetsPanel(), &app::PresetsPanel::listChanged, this, [&](PresetList which) {
-            seen.append({which, window_->profileSelectors().profileSelector()->count(),
-                         window_->profileFields().All_Trant_Number});
+            seen.append(
+                {which, window_->profileSelectors().profileSelector()->count(), window_->profileFields().All_Trant_Number});
         });
 
         window_->profileSelectors().setCategoryIndex(5);  // 经典音频
@@ -83,10 +88,11 @@ private slots:
         QCOMPARE(window_->profileSelectors().profileIndex(), 0);
     }
 
-    void loadProfileNamesTheOutputAndRewritesTheSelectedRowInColumnOrder() {
+    void loadProfileNamesTheOutputAndRewritesTheSelectedRowInColumnOrder()
+    {
         jobs::JobTable& table = window_->jobTable();
         QStringList other(24, QStringLiteral("?"));  // every write below changes a text
-        other[2] = QStringLiteral("clip.avi");        // an earlier job from the same source
+        other[2] = QStringLiteral("clip.avi");       // an earlier job from the same source
         table.append(path("sources") + "/clip.mkv", other, {}, {});
         table.selectRow(0);
 
@@ -97,10 +103,10 @@ private slots:
         window_->profileFields().Video_AddFileName = (path("sources") + "/clip.mkv").toStdString();
         window_->Button5Click();
 
-        QCOMPARE(QString::fromStdString(window_->profileFields().Video_OutPutFileName),
-                 path("out") + "/clip_1.avi");
+        QCOMPARE(QString::fromStdString(window_->profileFields().Video_OutPutFileName), path("out") + "/clip_1.avi");
         QList<int> ascending;
-        for (int subItem = 10; subItem <= 23; ++subItem) ascending << subItem + 1;
+        for (int subItem = 10; subItem <= 23; ++subItem)
+            ascending << subItem + 1;
         QCOMPARE(columns, ascending);
         QCOMPARE(table.subItem(0, 10), QStringLiteral("mpeg4"));
         QCOMPARE(table.subItem(0, 16), QStringLiteral("816000"));
@@ -108,7 +114,8 @@ private slots:
         QCOMPARE(table.subItem(0, 2), QStringLiteral("clip.avi"));  // not Load's column
     }
 
-    void takePresetChoicesReadsTheShownTextsAndResetForgetsThem() {
+    void takePresetChoicesReadsTheShownTextsAndResetForgetsThem()
+    {
         window_->Button5Click();  // profile 100
         window_->presetsPanel().list(PresetList::FrameSize)->chooseEntry(4);
         window_->presetsPanel().list(PresetList::VideoBitrate)->chooseEntry(2);

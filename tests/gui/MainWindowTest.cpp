@@ -113,8 +113,8 @@ void MainWindowTest::startsAt807x541WithOnlyAddAndOptionsEnabled()
     for (const char* name : {"bsSkinButton7", "bsSkinButton8", "bsSkinButton2", "bsSkinButton10", "bsSkinButton11",
                              "bsSkinButton12", "bsSkinButton21"})
         QVERIFY2(!find<QToolButton>(name)->isEnabled(), name);
-    for (const char* name : {"Item111", "Item121", "N21", "N11111", "N2222", "N3331", "N4", "N31", "N32", "N24",
-                             "N15", "N19", "N5"})
+    for (const char* name :
+         {"Item111", "Item121", "N21", "N11111", "N2222", "N3331", "N4", "N31", "N32", "N24", "N15", "N19", "N5"})
         QVERIFY2(window.mainMenu().item(name)->isEnabled(), name);
     for (const char* name : {"N13", "N14", "N26", "N7", "N8", "N10", "N11"})
         QVERIFY2(!window.mainMenu().item(name)->isEnabled(), name);
@@ -154,8 +154,8 @@ void MainWindowTest::placesItsPanelsAndFrames()
                                QStringLiteral("开始"), QStringLiteral("停止"), QStringLiteral("暂停"),
                                QStringLiteral("继续"), QStringLiteral("选项")};
     QStringList shown;
-    for (const char* name : {"bsSkinMenuSpeedButton1", "bsSkinButton7", "bsSkinButton8", "bsSkinButton2",
-                             "bsSkinButton10", "bsSkinButton11", "bsSkinButton12", "bsSkinButton19"}) {
+    for (const char* name : {"bsSkinMenuSpeedButton1", "bsSkinButton7", "bsSkinButton8", "bsSkinButton2", "bsSkinButton10",
+                             "bsSkinButton11", "bsSkinButton12", "bsSkinButton19"}) {
         QToolButton* button = find<QToolButton>(name);
         shown << button->text();
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -189,11 +189,10 @@ void MainWindowTest::firstStartWritesTheDefaultsAndCreatesTheOutputFolder()
     QCOMPARE(find<QLineEdit>("Video_OutPut_Folder_Edit")->text(), folder);
 
     const QString text = readText(optionFile());
-    for (const QString& line : {QStringLiteral("[OutPath]"), QStringLiteral("OutPath=") + folder,
-                                QStringLiteral("[Skin]"), QStringLiteral("SetSkin=0"), QStringLiteral("[Options]"),
-                                QStringLiteral("Thread_Count=0"), QStringLiteral("After_Done=0"),
-                                QStringLiteral("Show_Preview=0"), QStringLiteral("Thread_Priority=3"),
-                                QStringLiteral("Overwrite_File=1")})
+    for (const QString& line : {QStringLiteral("[OutPath]"), QStringLiteral("OutPath=") + folder, QStringLiteral("[Skin]"),
+                                QStringLiteral("SetSkin=0"), QStringLiteral("[Options]"), QStringLiteral("Thread_Count=0"),
+                                QStringLiteral("After_Done=0"), QStringLiteral("Show_Preview=0"),
+                                QStringLiteral("Thread_Priority=3"), QStringLiteral("Overwrite_File=1")})
         QVERIFY2(text.split(QLatin1Char('\n')).contains(line), qPrintable(line));
     // Written in start-up order: output folder, skin, then the Options dialog.
     QVERIFY(text.indexOf(QStringLiteral("[OutPath]")) < text.indexOf(QStringLiteral("[Skin]")));
@@ -212,7 +211,8 @@ void MainWindowTest::aRefusedWriteIsShownAndStartUpGoesOn()
     platform_->setConfigFolder(executableFolder());
     app::MainWindow& window = startWindow();
 
-    const QString refused = QStringLiteral("Unable to write to ") + executableFolder() + QStringLiteral("/QuorvinXvid/option.ini");
+    const QString refused = QStringLiteral("Unable to write to ") + executableFolder() +
+                            QStringLiteral("/QuorvinXvid/option.ini");
     QVERIFY(!platform_->errors.isEmpty());
     for (const QString& error : platform_->errors)
         QCOMPARE(error, refused);
@@ -240,7 +240,8 @@ void MainWindowTest::aSkinIndexThatNamesNoSkinLeavesThePlainLook()
 void MainWindowTest::aSkinValueThatIsNoIntegerIsShownAndStartUpGoesOn()
 {
     writeText(optionFile(), QStringLiteral("[OutPath]\nOutPath=%1\n[Skin]\nSetSkin=dark\n"
-                                           "[Options]\nAfter_Done=3\n").arg(homeFolder()));
+                                           "[Options]\nAfter_Done=3\n")
+                                .arg(homeFolder()));
     app::MainWindow& window = startWindow();
     QCOMPARE(platform_->errors, QStringList{QStringLiteral("'dark' is not a valid integer value")});
     QCOMPARE(window.mainSkin().index(), -1);

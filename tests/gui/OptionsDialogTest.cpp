@@ -81,8 +81,8 @@ void OptionsDialogTest::cleanup()
 
 std::unique_ptr<OptionsDialog> OptionsDialogTest::makeDialog()
 {
-    return std::make_unique<OptionsDialog>(
-        settings::OptionFile(path()), [this](const std::function<void()>& handler) { errors_->run(handler); });
+    return std::make_unique<OptionsDialog>(settings::OptionFile(path()),
+                                           [this](const std::function<void()>& handler) { errors_->run(handler); });
 }
 
 void OptionsDialogTest::isBuiltAsTheFormDrawsIt()
@@ -143,8 +143,7 @@ void OptionsDialogTest::repairsUnrecognisedValuesAtOnce()
     QVERIFY(find<QRadioButton>("bsSkinCheckRadioBox12")->isChecked());
     QVERIFY(!dialog_->realTimePreview());
     const QStringList lines = readText(path()).split(QLatin1Char('\n'));
-    for (const char* line : {"Thread_Count=0", "After_Done=0", "Show_Preview=0", "Thread_Priority=3",
-                             "Overwrite_File=1"})
+    for (const char* line : {"Thread_Count=0", "After_Done=0", "Show_Preview=0", "Thread_Priority=3", "Overwrite_File=1"})
         QVERIFY2(lines.contains(QLatin1String(line)), line);
 }
 

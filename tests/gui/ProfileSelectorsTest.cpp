@@ -20,7 +20,8 @@ class ProfileSelectorsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void categoriesAreListedWithoutNotifying() {
+    void categoriesAreListedWithoutNotifying()
+    {
         QWidget window;
         auto* category = new SelectorComboBox(&window);
         QSignalSpy changed(category, &SelectorComboBox::changed);
@@ -33,7 +34,8 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
-    void everyFillEndsWithAProfileChangeEvenAtTheSameIndex() {
+    void everyFillEndsWithAProfileChangeEvenAtTheSameIndex()
+    {
         QWidget window;
         ProfileSelectors selectors(new SelectorComboBox(&window), new SelectorComboBox(&window));
         QSignalSpy profileChanged(&selectors, &ProfileSelectors::profileChanged);
@@ -52,7 +54,8 @@ private slots:
         QCOMPARE(profileChanged.count(), 3);
     }
 
-    void choosingACategoryRefillsAndChoosesItsFirstProfile() {
+    void choosingACategoryRefillsAndChoosesItsFirstProfile()
+    {
         QWidget window;
         ProfileSelectors selectors(new SelectorComboBox(&window), new SelectorComboBox(&window));
         connect(&selectors, &ProfileSelectors::categoryChanged, &selectors, &ProfileSelectors::fillProfiles);
@@ -75,7 +78,8 @@ private slots:
         QVERIFY(profile->itemIcon(0).pixmap(32).toImage() != profile->itemIcon(1).pixmap(32).toImage());
     }
 
-    void userChoiceOfTheShownCategoryNotifies() {
+    void userChoiceOfTheShownCategoryNotifies()
+    {
         QWidget window;
         ProfileSelectors selectors(new SelectorComboBox(&window), new SelectorComboBox(&window));
         QSignalSpy categoryChanged(&selectors, &ProfileSelectors::categoryChanged);
@@ -83,7 +87,8 @@ private slots:
         QCOMPARE(categoryChanged.count(), 1);
     }
 
-    void fillShowsTheDefaultsOfTheProfile() {
+    void fillShowsTheDefaultsOfTheProfile()
+    {
         QWidget group;
         PresetsPanel panel(&group);
         panel.fill(100);
@@ -98,7 +103,8 @@ private slots:
         QVERIFY(group.findChild<PresetComboBox*>(QStringLiteral("bsSkinComboBox10")));
     }
 
-    void audioOnlyProfilesDisableTheFourVideoLists() {
+    void audioOnlyProfilesDisableTheFourVideoLists()
+    {
         QWidget group;
         PresetsPanel panel(&group);
         panel.fill(600);
@@ -108,10 +114,12 @@ private slots:
         QCOMPARE(panel.list(PresetList::FrameSize)->shownText(), QStringLiteral("该格式无视频"));
         QCOMPARE(panel.list(PresetList::AspectMode)->shownText(), QStringLiteral("无视频"));
         panel.fill(1100);
-        for (PresetList which : profiles::kFillOrder) QVERIFY(panel.list(which)->isEnabled());
+        for (PresetList which : profiles::kFillOrder)
+            QVERIFY(panel.list(which)->isEnabled());
     }
 
-    void listsNotifyOnlyWhenTheirTextChangesInFillOrder() {
+    void listsNotifyOnlyWhenTheirTextChangesInFillOrder()
+    {
         QWidget group;
         PresetsPanel panel(&group);
         panel.fill(100);
@@ -134,7 +142,8 @@ private slots:
         QCOMPARE(panel.list(PresetList::FrameRate)->shownText(), QStringLiteral("12"));
     }
 
-    void anEntryBeyondTheListLeavesItsTextAndStaysQuiet() {
+    void anEntryBeyondTheListLeavesItsTextAndStaysQuiet()
+    {
         QWidget group;
         PresetsPanel panel(&group);
         panel.fill(100);  // A1: "128 kbps" is entry 10
@@ -154,7 +163,8 @@ private slots:
         QCOMPARE(audio->shownText(), QStringLiteral("160 kbps"));
     }
 
-    void aUserChoiceNotifiesWhenItChangesTheText() {
+    void aUserChoiceNotifiesWhenItChangesTheText()
+    {
         QWidget group;
         PresetsPanel panel(&group);
         panel.fill(100);

@@ -86,10 +86,10 @@ protected:
         // program in the test that needs an unprivileged user.
         fs::permissions(prefix_.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
         std::string output;
-        const int status = testsupport::runCommand(
-            shellQuote(QVX_CMAKE_COMMAND) + " --install " + shellQuote(QVX_BUILD_DIR) + " --prefix "
-                + shellQuote(prefix_.path().string()),
-            &output);
+        const int status = testsupport::runCommand(shellQuote(QVX_CMAKE_COMMAND) + " --install " +
+                                                       shellQuote(QVX_BUILD_DIR) + " --prefix " +
+                                                       shellQuote(prefix_.path().string()),
+                                                   &output);
         ASSERT_EQ(status, 0) << output;
     }
 
@@ -100,7 +100,8 @@ protected:
 
 TEST_F(Installed, EveryFileIsInItsFreedesktopPlaceAndNothingElseIsInstalled)
 {
-    std::map<std::string, bool> expected = {  // relative path, executable
+    std::map<std::string, bool> expected = {
+        // relative path, executable
         {"bin/quorvinxvid", true},
         {"bin/quorvinxvid-convert", true},
         {"bin/quorvinxvid-worker", true},
@@ -113,8 +114,8 @@ TEST_F(Installed, EveryFileIsInItsFreedesktopPlaceAndNothingElseIsInstalled)
     for (int size : {16, 32, 48, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(size)) << "no " << size << " pixel icon";
     for (int size : sizes) {
-        const std::string picture = "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size)
-                                    + "/apps/quorvinxvid.png";
+        const std::string picture = "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                                    "/apps/quorvinxvid.png";
         expected[picture] = false;
         const QImage image(QString::fromStdString(at(picture).string()));
         EXPECT_EQ(image.size(), QSize(size, size)) << picture;
@@ -157,8 +158,9 @@ TEST_F(Installed, TheDesktopEntryOpensTheTypesTheOpenDialogLists)
 {
     QSet<QString> extensions;
     for (const jobs::SourceFilter& filter : jobs::sourceFilters()) {
-        for (const QString& pattern : QString::fromUtf8(filter.patterns.data(), static_cast<qsizetype>(filter.patterns.size()))
-                                          .split(QLatin1Char(';'))) {
+        for (const QString& pattern :
+             QString::fromUtf8(filter.patterns.data(), static_cast<qsizetype>(filter.patterns.size()))
+                 .split(QLatin1Char(';'))) {
             const QString extension = pattern.trimmed().mid(2).toLower();  // "*.AVI" -> "avi"
             if (!extension.isEmpty() && extension != QLatin1String("*"))
                 extensions.insert(extension);
@@ -204,8 +206,8 @@ TEST_F(Installed, TheConverterFindsItsWorkerAndTheProgramItsSound)
     const std::string clip = testsupport::makeClip({.name = "install-clip.mp4", .seconds = 1, .extraArgs = {}});
     testsupport::TempDir out;
     std::string output;
-    const int status = testsupport::runCommand(shellQuote(at("bin/quorvinxvid-convert").string()) + " --profile 100 -o "
-                                                   + shellQuote(out.path().string()) + " " + shellQuote(clip),
+    const int status = testsupport::runCommand(shellQuote(at("bin/quorvinxvid-convert").string()) + " --profile 100 -o " +
+                                                   shellQuote(out.path().string()) + " " + shellQuote(clip),
                                                &output);
     ASSERT_EQ(status, 0) << output;
     const std::string converted = (out.path() / "install-clip.avi").string();
@@ -233,8 +235,8 @@ TEST_F(Installed, TheConvertersManualPageOpens)
         EXPECT_EQ(testsupport::runCommand("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat " + way, &shown), 0) << shown;
         EXPECT_EQ(shown.find("warning:"), std::string::npos) << shown;
         EXPECT_NE(shown.find("QUORVINXVID-CONVERT(1)"), std::string::npos) << shown;
-        for (const char* words : {"--profile ROW", "--progress STYLE", "OUTPUT NAMING", "EXIT STATUS", "EXAMPLES",
-                                  "普通视频4:3模式"}) {
+        for (const char* words :
+             {"--profile ROW", "--progress STYLE", "OUTPUT NAMING", "EXIT STATUS", "EXAMPLES", "普通视频4:3模式"}) {
             EXPECT_NE(shown.find(words), std::string::npos) << words << " is not shown";
             EXPECT_NE(help.find(words), std::string::npos) << words << " is not in --help";
         }

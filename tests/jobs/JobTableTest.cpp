@@ -35,7 +35,10 @@ QStringList subItemsOf(int job)
     return items;
 }
 
-QString captionOf(int job) { return QStringLiteral("/媒体/source%1.avi").arg(job); }
+QString captionOf(int job)
+{
+    return QStringLiteral("/媒体/source%1.avi").arg(job);
+}
 
 engine::TOutputOptions outputOf(int job)
 {

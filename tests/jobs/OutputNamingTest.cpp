@@ -18,7 +18,8 @@ namespace {
 
 class OutputNaming : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::filesystem::create_directories(out());
         std::filesystem::create_directories(src());
     }
@@ -26,7 +27,8 @@ protected:
     std::string src() const { return dir.file("sources"); }
     static void touch(const std::string& path) { std::ofstream(path) << "x"; }
 
-    OutputNameRequest request(const std::string& source, const std::string& ext, bool overwrite = false) const {
+    OutputNameRequest request(const std::string& source, const std::string& ext, bool overwrite = false) const
+    {
         OutputNameRequest r;
         r.sourcePath = source;
         r.extension = ext;
@@ -40,24 +42,25 @@ protected:
 
 }  // namespace
 
-TEST(OutputFileName, ReplacesOnlyTheLastExtension) {
+TEST(OutputFileName, ReplacesOnlyTheLastExtension)
+{
     const struct {
         const char *source, *ext, *name;
     } cases[] = {
-        {"/v/clip.rmvb", ".avi", "clip.avi"},
-        {"/v/my.video.mp4", ".mkv", "my.video.mkv"},
-        {"/v/clip", ".mp3", "clip.mp3"},
-        {"/v.d/clip", ".mp3", "clip.mp3"},
-        {"/v/视频 一.wmv", ".mp4", "视频 一.mp4"},
+        {"/v/clip.rmvb", ".avi", "clip.avi"}, {"/v/my.video.mp4", ".mkv", "my.video.mkv"}, {"/v/clip", ".mp3", "clip.mp3"},
+        {"/v.d/clip", ".mp3", "clip.mp3"},    {"/v/视频 一.wmv", ".mp4", "视频 一.mp4"},
     };
-    for (const auto& c : cases) EXPECT_EQ(outputFileNameOf(c.source, c.ext), c.name) << c.source;
+    for (const auto& c : cases)
+        EXPECT_EQ(outputFileNameOf(c.source, c.ext), c.name) << c.source;
 }
 
-TEST_F(OutputNaming, FreeNameIsTakenAsItIs) {
+TEST_F(OutputNaming, FreeNameIsTakenAsItIs)
+{
     EXPECT_EQ(uniqueOutputPath(request(src() + "/clip.rmvb", ".avi")), out() + "/clip.avi");
 }
 
-TEST_F(OutputNaming, ExistingFilesAreNumberedUnlessOverwriting) {
+TEST_F(OutputNaming, ExistingFilesAreNumberedUnlessOverwriting)
+{
     touch(out() + "/clip.avi");
     touch(out() + "/clip_1.avi");
     EXPECT_EQ(uniqueOutputPath(request(src() + "/clip.rmvb", ".avi")), out() + "/clip_2.avi");
@@ -67,7 +70,8 @@ TEST_F(OutputNaming, ExistingFilesAreNumberedUnlessOverwriting) {
     EXPECT_EQ(uniqueOutputPath(request(src() + "/a.wav", ".mp3")), out() + "/a_1.mp3");
 }
 
-TEST_F(OutputNaming, TheSourceItselfIsNeverTheOutput) {
+TEST_F(OutputNaming, TheSourceItselfIsNeverTheOutput)
+{
     const std::string source = out() + "/clip.avi";
     touch(source);
     touch(out() + "/clip_1.avi");
@@ -82,7 +86,8 @@ TEST_F(OutputNaming, TheSourceItselfIsNeverTheOutput) {
     EXPECT_EQ(uniqueOutputPath(request(src() + "/clip.avi", ".avi", true)), out() + "/clip.avi");
 }
 
-TEST_F(OutputNaming, NamesOfOtherJobsAreTakenEvenWhenOverwriting) {
+TEST_F(OutputNaming, NamesOfOtherJobsAreTakenEvenWhenOverwriting)
+{
     // Without them, two jobs from one source get one name.
     EXPECT_EQ(uniqueOutputPath(request(src() + "/clip.mp4", ".avi")),
               uniqueOutputPath(request(src() + "/clip.mp4", ".avi")));
@@ -97,7 +102,8 @@ TEST_F(OutputNaming, NamesOfOtherJobsAreTakenEvenWhenOverwriting) {
     EXPECT_EQ(uniqueOutputPath(third), out() + "/clip_3.avi");
 }
 
-TEST_F(OutputNaming, TheSourcesOfTheListedJobsAreNeverTheOutput) {
+TEST_F(OutputNaming, TheSourcesOfTheListedJobsAreNeverTheOutput)
+{
     // A listed job converts out/clip.avi; a new job from another clip.mkv
     // would be named clip.avi, which overwriting would destroy.
     const std::string listed = out() + "/clip.avi";
@@ -113,7 +119,8 @@ TEST_F(OutputNaming, TheSourcesOfTheListedJobsAreNeverTheOutput) {
     EXPECT_EQ(uniqueOutputPath(gone), out() + "/clip.avi");
 }
 
-TEST_F(OutputNaming, ANewNameMustStayInTheFolderAndLoseNoFile) {
+TEST_F(OutputNaming, ANewNameMustStayInTheFolderAndLoseNoFile)
+{
     touch(out() + "/source.avi");
     const std::vector<std::string> sources = {src() + "/a.mkv", out() + "/source.avi"};
     const struct {

@@ -9,8 +9,7 @@ TEST(DialogFilter, TurnsDescriptionPatternPairsIntoQtNameFilters)
         QStringList expected;
     };
     const Case cases[] = {
-        {"视频文件|*.avi;*.mp4|所有文件|*.*|",
-         {QStringLiteral("视频文件 (*.avi *.mp4)"), QStringLiteral("所有文件 (*.*)")}},
+        {"视频文件|*.avi;*.mp4|所有文件|*.*|", {QStringLiteral("视频文件 (*.avi *.mp4)"), QStringLiteral("所有文件 (*.*)")}},
         {"音频|*.mp3", {QStringLiteral("音频 (*.mp3)")}},
         {"音频|*.mp3;;*.wav;|", {QStringLiteral("音频 (*.mp3 *.wav)")}},
         {"", {}},

@@ -19,7 +19,10 @@ PaneFixture::PaneFixture() : platform(dir.path())
     pane->setHooks(hooks);
 }
 
-PaneFixture::~PaneFixture() { pane.reset(); }
+PaneFixture::~PaneFixture()
+{
+    pane.reset();
+}
 
 QString PaneFixture::clip(const std::string& name, double seconds, int width, int height)
 {
@@ -58,6 +61,9 @@ bool PaneFixture::openPreview(const QString& file)
     return player.IsOpen() && pumpUntil([&] { return pane->screen()->framesReceived() > before; });
 }
 
-settings::OptionFile PaneFixture::optionFile() const { return settings::optionFileOf(platform); }
+settings::OptionFile PaneFixture::optionFile() const
+{
+    return settings::optionFileOf(platform);
+}
 
 }  // namespace previewtest

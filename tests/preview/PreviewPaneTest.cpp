@@ -18,10 +18,7 @@ private:
     QString oneSecond_;
     QString hd_;
 
-    static QToolButton* button(PaneFixture& f, const char* name)
-    {
-        return f.pane->findChild<QToolButton*>(name);
-    }
+    static QToolButton* button(PaneFixture& f, const char* name) { return f.pane->findChild<QToolButton*>(name); }
 
 private slots:
     void initTestCase()
@@ -67,8 +64,7 @@ private slots:
 
         QVERIFY(f.log.size() >= 2);
         QVERIFY2(f.log[0].contains("h264"), qPrintable(f.log[0]));  // the file's description
-        QVERIFY2(f.log[1].startsWith("duration: 1.0") && f.log[1].endsWith(", frame size: 1280x720"),
-                 qPrintable(f.log[1]));
+        QVERIFY2(f.log[1].startsWith("duration: 1.0") && f.log[1].endsWith(", frame size: 1280x720"), qPrintable(f.log[1]));
         QVERIFY(qAbs(f.pane->FDuration - 1000000) < 100000);
         QCOMPARE(f.pane->FScreenControl.data(), static_cast<QWidget*>(f.pane->screen()));
         QCOMPARE(f.pane->slider()->maximum(), 202);

@@ -16,10 +16,10 @@ TEST(SliderMath, ReleaseAsksForTheDurationShareOfThePosition)
         {2000000, 101, 202, 1000000},
         {2000000, 202, 202, 2000000},
         {2000000, 0, 202, 0},
-        {1000000, 1, 3, 333333},                      // truncated
+        {1000000, 1, 3, 333333},                          // truncated
         {36LL * 3600 * 1000000, 201, 202, 128958415841},  // long files: multiplied in 64 bits first
-        {0, 101, 202, 0},                             // nothing open
-        {2000000, 0, 0, 0},                           // a slider never prepared
+        {0, 101, 202, 0},                                 // nothing open
+        {2000000, 0, 0, 0},                               // a slider never prepared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.duration) + " " + std::to_string(c.position));

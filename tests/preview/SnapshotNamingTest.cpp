@@ -12,7 +12,10 @@ using preview::snapshotPath;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 

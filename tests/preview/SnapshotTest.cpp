@@ -25,10 +25,7 @@ private:
 
     QString snapshotFolder(const PaneFixture& f) const { return f.home() + "/snaps"; }
     void useFolder(PaneFixture& f) { f.optionFile().write("SnapShot", "Dir", snapshotFolder(f)); }
-    QStringList pictures(const PaneFixture& f) const
-    {
-        return QDir(snapshotFolder(f)).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList pictures(const PaneFixture& f) const { return QDir(snapshotFolder(f)).entryList(QDir::Files, QDir::Name); }
 
 private slots:
     void initTestCase()
@@ -94,8 +91,8 @@ private slots:
             for (int x = 0; x < frame.width; ++x) {
                 const uint8_t* expected = &frame.rgb[size_t(y * frame.width + x) * 3];
                 QRgb actual = picture.pixel(x, y);
-                difference += qAbs(qRed(actual) - expected[0]) + qAbs(qGreen(actual) - expected[1])
-                              + qAbs(qBlue(actual) - expected[2]);
+                difference += qAbs(qRed(actual) - expected[0]) + qAbs(qGreen(actual) - expected[1]) +
+                              qAbs(qBlue(actual) - expected[2]);
             }
         }
         difference /= 3.0 * frame.width * frame.height;

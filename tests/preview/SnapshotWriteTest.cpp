@@ -36,8 +36,8 @@ TEST(SnapshotWrite, APictureCutShortByAFullDiskThrowsAndLeavesNoFile)
     // wait in its write buffer until the file is flushed.
     for (const engine::VideoImage& frame : {noiseFrame(320, 240), noiseFrame(80, 60)}) {
         for (PictureType type : types) {
-            SCOPED_TRACE(preview::pictureTypeKey(type).toStdString() + " of " + std::to_string(frame.width) + "x"
-                         + std::to_string(frame.height));
+            SCOPED_TRACE(preview::pictureTypeKey(type).toStdString() + " of " + std::to_string(frame.width) + "x" +
+                         std::to_string(frame.height));
             testsupport::TempDir dir;
             const QString path = QString::fromStdString(dir.file("clip_1")) + preview::pictureExtension(type);
             testsupport::ChildReport report = testsupport::runWithFileSizeLimit(2048, [&] {

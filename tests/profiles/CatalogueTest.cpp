@@ -15,7 +15,8 @@ using namespace profiles;
 
 namespace {
 
-std::string extensionInParentheses(std::string_view caption) {
+std::string extensionInParentheses(std::string_view caption)
+{
     const auto open = caption.rfind("(*");
     EXPECT_NE(open, std::string_view::npos) << caption;
     EXPECT_EQ(caption.back(), ')') << caption;
@@ -24,7 +25,8 @@ std::string extensionInParentheses(std::string_view caption) {
 
 }  // namespace
 
-TEST(Catalogue, ElevenCategoriesWith114ProfilesAndUsableIconCodes) {
+TEST(Catalogue, ElevenCategoriesWith114ProfilesAndUsableIconCodes)
+{
     const auto cats = categories();
     ASSERT_EQ(cats.size(), 11u);
     std::set<int> codes;
@@ -38,7 +40,8 @@ TEST(Catalogue, ElevenCategoriesWith114ProfilesAndUsableIconCodes) {
     EXPECT_EQ(cats[0].caption, "AVI视频");
 }
 
-TEST(Catalogue, TablesCoverExactlyTheSelectorProfilesInOrder) {
+TEST(Catalogue, TablesCoverExactlyTheSelectorProfilesInOrder)
+{
     const auto ids = allProfiles();
     const auto settings = encodingSettingsTable();
     const auto presets = profilePresetsTable();
@@ -53,7 +56,8 @@ TEST(Catalogue, TablesCoverExactlyTheSelectorProfilesInOrder) {
     }
 }
 
-TEST(Catalogue, EveryCaptionsExtensionIsItsProfilesExt) {
+TEST(Catalogue, EveryCaptionsExtensionIsItsProfilesExt)
+{
     for (ProfileId id : allProfiles()) {
         const std::string_view caption = captionOf(id);
         const EncodingSettings* s = encodingSettingsOf(rowProfileNumberOf(id));
@@ -63,7 +67,8 @@ TEST(Catalogue, EveryCaptionsExtensionIsItsProfilesExt) {
     }
 }
 
-TEST(Catalogue, ExtensionRuleSpecialCasesAndShortCaptions) {
+TEST(Catalogue, ExtensionRuleSpecialCasesAndShortCaptions)
+{
     const struct {
         std::string_view caption, ext;
     } cases[] = {
@@ -76,10 +81,12 @@ TEST(Catalogue, ExtensionRuleSpecialCasesAndShortCaptions) {
         {"abcd", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(outputExtensionOf(c.caption), c.ext) << c.caption;
+    for (const auto& c : cases)
+        EXPECT_EQ(outputExtensionOf(c.caption), c.ext) << c.caption;
 }
 
-TEST(Catalogue, CodesAndRowNumbersRoundTrip) {
+TEST(Catalogue, CodesAndRowNumbersRoundTrip)
+{
     std::set<int> codes, rows;
     for (ProfileId id : allProfiles()) {
         const int row = rowProfileNumberOf(id);
@@ -102,19 +109,23 @@ TEST(Catalogue, CodesAndRowNumbersRoundTrip) {
     EXPECT_EQ(categoryCodeOf(4), 0);
 }
 
-TEST(Catalogue, RowNumbersThatNameNoProfile) {
-    for (int row : {0, 99, 107, 1104, 1200, -100}) EXPECT_FALSE(profileOfRowNumber(row)) << row;
+TEST(Catalogue, RowNumbersThatNameNoProfile)
+{
+    for (int row : {0, 99, 107, 1104, 1200, -100})
+        EXPECT_FALSE(profileOfRowNumber(row)) << row;
     EXPECT_THROW(profileCodeOf({0, 7}), std::out_of_range);
     EXPECT_THROW(captionOf({11, 0}), std::out_of_range);
     EXPECT_THROW(categoryCodeOf(-1), std::out_of_range);
 }
 
-TEST(Catalogue, HdCategoryHasTwoProfilesWithOneCaption) {
+TEST(Catalogue, HdCategoryHasTwoProfilesWithOneCaption)
+{
     EXPECT_EQ(captionOf({2, 0}), captionOf({2, 1}));
     EXPECT_NE(encodingSettingsOf(300)->videoCodec, encodingSettingsOf(301)->videoCodec);
 }
 
-TEST(PresetDefaults, EveryDefaultEntryExistsInItsFamily) {
+TEST(PresetDefaults, EveryDefaultEntryExistsInItsFamily)
+{
     for (const ProfilePresets& p : profilePresetsTable()) {
         for (PresetList list : kFillOrder) {
             const FamilyDefault d = p.lists[list];
@@ -125,7 +136,8 @@ TEST(PresetDefaults, EveryDefaultEntryExistsInItsFamily) {
     }
 }
 
-TEST(PresetDefaults, AudioOnlyProfilesAreExactlyTheVideoListsOffOnes) {
+TEST(PresetDefaults, AudioOnlyProfilesAreExactlyTheVideoListsOffOnes)
+{
     for (ProfileId id : allProfiles()) {
         const int row = rowProfileNumberOf(id);
         const ProfilePresets* p = profilePresetsOf(row);
@@ -135,7 +147,8 @@ TEST(PresetDefaults, AudioOnlyProfilesAreExactlyTheVideoListsOffOnes) {
         // Their video lists offer only the "no video" entry.
         const PresetTexts texts = defaultTextsOf(*p);
         for (PresetList list : kFillOrder) {
-            if (!isVideoList(list)) continue;
+            if (!isVideoList(list))
+                continue;
             const bool saysNoVideo = texts[list] == kNoVideo || texts[list] == kFormatWithoutVideo;
             EXPECT_EQ(saysNoVideo, audioOnly) << row << " " << nameOf(list);
             if (audioOnly) {
@@ -145,7 +158,8 @@ TEST(PresetDefaults, AudioOnlyProfilesAreExactlyTheVideoListsOffOnes) {
     }
 }
 
-TEST(PresetDefaults, ThreeGpAndAmrOfferTheirOwnLists) {
+TEST(PresetDefaults, ThreeGpAndAmrOfferTheirOwnLists)
+{
     const PresetTexts gp = defaultTextsOf(*profilePresetsOf(509));
     EXPECT_EQ(gp[PresetList::FrameRate], "12");
     EXPECT_EQ(entriesOf(profilePresetsOf(509)->lists[PresetList::FrameSize].family).front(), "112*96");
@@ -157,7 +171,8 @@ TEST(PresetDefaults, ThreeGpAndAmrOfferTheirOwnLists) {
     EXPECT_EQ(amr[PresetList::SampleRate], "8000");
 }
 
-TEST(PresetString, PairsFollowTheRowOrderNotTheFillOrder) {
+TEST(PresetString, PairsFollowTheRowOrderNotTheFillOrder)
+{
     EXPECT_EQ(presetString(defaultIndicesOf(*profilePresetsOf(100))), "000310000904");
     EXPECT_EQ(presetString(defaultIndicesOf(*profilePresetsOf(600))), "000010000004");
 
@@ -171,7 +186,8 @@ TEST(PresetString, PairsFollowTheRowOrderNotTheFillOrder) {
     EXPECT_EQ(parsePresetString(text + "99"), indices);
 }
 
-TEST(PresetString, RejectsWhatCannotBeWrittenOrRead) {
+TEST(PresetString, RejectsWhatCannotBeWrittenOrRead)
+{
     PresetIndices indices;
     indices[PresetList::FrameRate] = 100;
     EXPECT_THROW(presetString(indices), std::out_of_range);

@@ -6,7 +6,8 @@
 
 using namespace profiles;
 
-TEST(Reset, RestoresEveryFieldButTheSourceAndTheProfileCode) {
+TEST(Reset, RestoresEveryFieldButTheSourceAndTheProfileCode)
+{
     ProfileFields fields;
     loadProfile(fields, {4, 11});  // a DVD profile sets unusual values
     fields.Video_AddFileName = "/videos/a.mkv";
@@ -20,17 +21,19 @@ TEST(Reset, RestoresEveryFieldButTheSourceAndTheProfileCode) {
     EXPECT_EQ(fields, expected);
 }
 
-TEST(LoadProfile, WritesTheRowTextsInColumnOrder) {
+TEST(LoadProfile, WritesTheRowTextsInColumnOrder)
+{
     ProfileFields fields;
     const EncodingTexts texts = loadProfile(fields, {0, 0});
-    const EncodingTexts expected = {"mpeg4", "libmp3lame", "2",  "DX50",  ".avi", "", "816000",
-                                    "25",    "128000",     "44100", "",   "False", "", ""};
+    const EncodingTexts expected = {"mpeg4", "libmp3lame", "2",     "DX50", ".avi",  "", "816000",
+                                    "25",    "128000",     "44100", "",     "False", "", ""};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(fields.All_Trant_Number, 1600);
     EXPECT_EQ(fields.Video_AudioVolume, "256");
 }
 
-TEST(LoadProfile, AudioOnlyProfileWritesTrueAndUnsetBitrate) {
+TEST(LoadProfile, AudioOnlyProfileWritesTrueAndUnsetBitrate)
+{
     ProfileFields fields;
     const EncodingTexts texts = loadProfile(fields, {5, 0});
     EXPECT_EQ(texts[21 - kFirstEncodingSubItem], "True");
@@ -38,10 +41,11 @@ TEST(LoadProfile, AudioOnlyProfileWritesTrueAndUnsetBitrate) {
     EXPECT_EQ(fields.All_Trant_Number, 200);
 }
 
-TEST(LoadProfile, ForgetsTheProfileLoadedBefore) {
+TEST(LoadProfile, ForgetsTheProfileLoadedBefore)
+{
     ProfileFields fields;
-    loadProfile(fields, {0, 1});    // libx264, 1280*720
-    loadProfile(fields, {6, 8});    // DVD, row 708
+    loadProfile(fields, {0, 1});  // libx264, 1280*720
+    loadProfile(fields, {6, 8});  // DVD, row 708
     EXPECT_EQ(fields.Video_FileExt, "");
     EXPECT_EQ(fields.Video_VideoCodec, "");
     EXPECT_EQ(fields.Video_FrameSize, "");
@@ -53,7 +57,8 @@ TEST(LoadProfile, ForgetsTheProfileLoadedBefore) {
     EXPECT_FALSE(fields.Video_DisableVideo);
 }
 
-TEST(LoadProfile, NamesTheOutputWithTheCaptionsExtensionWhateverTheContainer) {
+TEST(LoadProfile, NamesTheOutputWithTheCaptionsExtensionWhateverTheContainer)
+{
     for (ProfileId id : allProfiles()) {
         ProfileFields fields;
         fields.Video_AddFileName = "/videos/clip.rmvb";
@@ -76,19 +81,22 @@ TEST(LoadProfile, NamesTheOutputWithTheCaptionsExtensionWhateverTheContainer) {
     }
 }
 
-TEST(LoadProfile, WithoutAPathMakerLeavesTheOutputEmpty) {
+TEST(LoadProfile, WithoutAPathMakerLeavesTheOutputEmpty)
+{
     ProfileFields fields;
     fields.Video_OutPutFileName = "/old";
     loadProfile(fields, {0, 0});
     EXPECT_EQ(fields.Video_OutPutFileName, "");
 }
 
-TEST(LoadProfile, RefusesAnIdThatNamesNoProfile) {
+TEST(LoadProfile, RefusesAnIdThatNamesNoProfile)
+{
     ProfileFields fields;
     EXPECT_THROW(loadProfile(fields, {3, 11}), std::out_of_range);
 }
 
-TEST(LoadProfile, Profile1009ConvertsLikeItsNeighbours) {
+TEST(LoadProfile, Profile1009ConvertsLikeItsNeighbours)
+{
     const ProfileFields f = defaultsFor(1009);
     EXPECT_EQ(f.Video_FileExt, ".mp4");
     EXPECT_EQ(f.Video_VideoCodec, "libxvid");

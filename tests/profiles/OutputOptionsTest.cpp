@@ -8,7 +8,8 @@ using namespace profiles;
 using engine::TOptionNormType;
 using engine::TOptionTargetType;
 
-TEST(OutputOptions, OfTheProfileDefaults) {
+TEST(OutputOptions, OfTheProfileDefaults)
+{
     const engine::TOutputOptions avi = outputOptionsOf(defaultsFor(100));
     EXPECT_EQ(avi.VideoCodec, "mpeg4");
     EXPECT_EQ(avi.VideoPreset, "");
@@ -38,7 +39,8 @@ TEST(OutputOptions, OfTheProfileDefaults) {
     EXPECT_EQ(mp3.VideoCodec, "");
 }
 
-TEST(OutputOptions, DiscTargetsLeaveTheRestToTheTarget) {
+TEST(OutputOptions, DiscTargetsLeaveTheRestToTheTarget)
+{
     const engine::TOutputOptions dvd = outputOptionsOf(fieldsFor(511, defaultIndicesOf(presetsFor(511))));
     EXPECT_EQ(dvd.TargetType, TOptionTargetType::ttDVD);
     EXPECT_EQ(dvd.NormType, TOptionNormType::ntPAL);
@@ -56,7 +58,8 @@ TEST(OutputOptions, DiscTargetsLeaveTheRestToTheTarget) {
     EXPECT_EQ(automatic.VideoBitrate, -1);
 }
 
-TEST(OutputOptions, NotSetTextsKeepTheEngineDefaults) {
+TEST(OutputOptions, NotSetTextsKeepTheEngineDefaults)
+{
     ProfileFields f;
     f.Video_AudioCodec = "AUTO";
     f.Video_AudioSampleRate = "AUTO";
@@ -73,7 +76,8 @@ TEST(OutputOptions, NotSetTextsKeepTheEngineDefaults) {
     EXPECT_EQ(o.VideoBitrate, -1);
 }
 
-TEST(OutputOptions, MalformedNumberNamesTheField) {
+TEST(OutputOptions, MalformedNumberNamesTheField)
+{
     ProfileFields f;
     f.Video_AudioChannels = "stereo";
     try {
@@ -85,7 +89,8 @@ TEST(OutputOptions, MalformedNumberNamesTheField) {
     }
 }
 
-TEST(OutputOptions, EveryProfileBuilds) {
+TEST(OutputOptions, EveryProfileBuilds)
+{
     for (ProfileId id : allProfiles()) {
         EXPECT_NO_THROW(outputOptionsOf(defaultsFor(rowProfileNumberOf(id)))) << captionOf(id);
     }

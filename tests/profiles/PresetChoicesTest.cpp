@@ -6,20 +6,23 @@
 
 using namespace profiles;
 
-TEST(PresetTranslation, BitRateTexts) {
+TEST(PresetTranslation, BitRateTexts)
+{
     const struct {
         std::string_view text;
         int32_t audio;
-    } audio[] = {{"4.75 kbps", 4750}, {"5.15 kbps", 5150}, {"5.9 kbps", 5900},   {"7.95 kbps", 7950},
+    } audio[] = {{"4.75 kbps", 4750},  {"5.15 kbps", 5150},  {"5.9 kbps", 5900},   {"7.95 kbps", 7950},
                  {"10.2 kbps", 10200}, {"12.2 kbps", 12200}, {"128 kbps", 128000}, {" 96kbps", 96000}};
-    for (const auto& c : audio) EXPECT_EQ(audioBitrateFromText(c.text), c.audio) << c.text;
+    for (const auto& c : audio)
+        EXPECT_EQ(audioBitrateFromText(c.text), c.audio) << c.text;
 
     EXPECT_EQ(videoBitrateFromText("无视频"), -1000);
     EXPECT_EQ(videoBitrateFromText("1200 kbps"), 1200000);
     EXPECT_EQ(videoBitrateFromText("8 kbps"), 8000);
 }
 
-TEST(PresetTranslation, MalformedBitRateNamesTheText) {
+TEST(PresetTranslation, MalformedBitRateNamesTheText)
+{
     for (std::string_view bad : {"fast", "1.5 kbps", "kbps", "99999999 kbps"}) {
         try {
             videoBitrateFromText(bad);
@@ -32,7 +35,8 @@ TEST(PresetTranslation, MalformedBitRateNamesTheText) {
     EXPECT_THROW(audioBitrateFromText("1.2.3 kbps"), std::invalid_argument);
 }
 
-TEST(PresetTranslation, KeepSourceAndAspectTexts) {
+TEST(PresetTranslation, KeepSourceAndAspectTexts)
+{
     EXPECT_EQ(frameSizeFromText("保持原分辨率"), "");
     EXPECT_EQ(frameSizeFromText("该格式无视频"), "");
     EXPECT_EQ(frameSizeFromText("320*240"), "320*240");
@@ -42,10 +46,11 @@ TEST(PresetTranslation, KeepSourceAndAspectTexts) {
 
     const struct {
         std::string_view text, ratio;
-    } aspects[] = {{"保持原视频模式", ""},  {"无视频", ""},
-                   {"普通视频4:3模式", "4:3"}, {"宽屏视频16:9模式", "16:9"},
+    } aspects[] = {{"保持原视频模式", ""},         {"无视频", ""},
+                   {"普通视频4:3模式", "4:3"},     {"宽屏视频16:9模式", "16:9"},
                    {"宽屏视频37:20模式", "37:20"}, {"宽屏视频47:20模式", "47:20"}};
-    for (const auto& a : aspects) EXPECT_EQ(aspectRatioFromText(a.text), std::string(a.ratio)) << a.text;
+    for (const auto& a : aspects)
+        EXPECT_EQ(aspectRatioFromText(a.text), std::string(a.ratio)) << a.text;
 
     ProfileFields fields;
     fields.Video_FrameAspectRatio = "16:9";
@@ -53,7 +58,8 @@ TEST(PresetTranslation, KeepSourceAndAspectTexts) {
     EXPECT_EQ(fields.Video_FrameAspectRatio, "16:9");
 }
 
-TEST(PresetTranslation, EveryEntryOfEveryProfilesListTranslates) {
+TEST(PresetTranslation, EveryEntryOfEveryProfilesListTranslates)
+{
     for (const ProfilePresets& p : profilePresetsTable()) {
         for (PresetList list : kFillOrder) {
             for (std::string_view entry : entriesOf(p.lists[list].family)) {
@@ -64,7 +70,8 @@ TEST(PresetTranslation, EveryEntryOfEveryProfilesListTranslates) {
     }
 }
 
-TEST(TakePresetChoices, DefaultsReplaceTheCatalogueValues) {
+TEST(TakePresetChoices, DefaultsReplaceTheCatalogueValues)
+{
     const ProfileFields f102 = defaultsFor(102);  // catalogue: no frame size, 816000
     EXPECT_EQ(f102.Video_FrameSize, "320*240");
     EXPECT_EQ(f102.Video_VideoBitrate, 528000);
@@ -84,7 +91,8 @@ TEST(TakePresetChoices, DefaultsReplaceTheCatalogueValues) {
     EXPECT_EQ(defaultsFor(902).Video_FrameAspectRatio, "16:9");
 }
 
-TEST(TakePresetChoices, ChosenEntriesAndTheirLimits) {
+TEST(TakePresetChoices, ChosenEntriesAndTheirLimits)
+{
     PresetIndices chosen = defaultIndicesOf(presetsFor(100));
     chosen[PresetList::AspectMode] = 4;
     chosen[PresetList::SampleRate] = 0;

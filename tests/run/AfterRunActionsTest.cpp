@@ -55,7 +55,7 @@ TEST_F(AfterRunActionsTest, WhatCannotBeDonePassesInSilence)
 {
     platform.powerOffAccepted = false;
     actions.afterBatch(AfterDone::PowerOff, folder("out"));
-    actions.afterBatch(AfterDone::PlaySound, folder("out"));   // no sounds folder
+    actions.afterBatch(AfterDone::PlaySound, folder("out"));    // no sounds folder
     actions.afterBatch(AfterDone::OpenFolder, folder("gone"));  // deleted during the batch
     EXPECT_EQ(platform.calls, QStringList{QStringLiteral("powerOff")});
 }

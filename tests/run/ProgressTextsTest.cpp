@@ -36,8 +36,8 @@ TEST(ProgressTexts, PercentTimeSpeedAndSize)
         {figures(5'000'000, 0), "N/A", "25", "00:00:05", "0MB"},
         {figures(5'000'000, -1), "N/A", "25", "00:00:05", "0MB"},
         {figures(int64_t{90'061} * 1'000'000, int64_t{100'000} * 1'000'000), "90%", "25", "01:01:01", "0MB"},
-        {figures(std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()), "100%", "25",
-         "03:14:07", "0MB"},  // absurd figures neither overflow nor wrap negative
+        {figures(std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()), "100%", "25", "03:14:07",
+         "0MB"},  // absurd figures neither overflow nor wrap negative
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.progress.CurrentDuration << "/" << c.progress.TotalDuration);

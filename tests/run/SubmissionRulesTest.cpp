@@ -69,13 +69,17 @@ TEST(SubmissionRules, EachColumnSetsOrKeepsItsField)
              EXPECT_EQ(o.VideoPreset, "slot-preset");
              EXPECT_EQ(o.VideoTag, "XVID");
          }},
-        {"an empty tag column empties the tag", {{jobs::siVideoCodec, "mpeg4"}},
+        {"an empty tag column empties the tag",
+         {{jobs::siVideoCodec, "mpeg4"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.VideoTag, ""); }},
-        {"AUTO and empty audio codecs are kept, a name is taken", {{jobs::siAudioCodec, "AUTO"}},
+        {"AUTO and empty audio codecs are kept, a name is taken",
+         {{jobs::siAudioCodec, "AUTO"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioCodec, "slot-audio"); }},
-        {"an audio codec name is taken", {{jobs::siAudioCodec, "libmp3lame"}},
+        {"an audio codec name is taken",
+         {{jobs::siAudioCodec, "libmp3lame"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioCodec, "libmp3lame"); }},
-        {"empty texts keep the slot's values", {},
+        {"empty texts keep the slot's values",
+         {},
          [](const TOutputOptions& o) {
              EXPECT_EQ(o.AudioCodec, "slot-audio");
              EXPECT_EQ(o.AudioChannels, 6);
@@ -88,7 +92,8 @@ TEST(SubmissionRules, EachColumnSetsOrKeepsItsField)
              EXPECT_EQ(o.FrameAspectRatio, "1:1");
              EXPECT_EQ(o.TargetType, TOptionTargetType::ttSVCD);
          }},
-        {"the columns that are always assigned", {},
+        {"the columns that are always assigned",
+         {},
          [](const TOutputOptions& o) {
              EXPECT_FALSE(o.DisableVideo);
              EXPECT_EQ(o.NormType, TOptionNormType::ntAuto);
@@ -114,29 +119,38 @@ TEST(SubmissionRules, EachColumnSetsOrKeepsItsField)
              EXPECT_EQ(o.FrameAspectRatio, "16:9");
              EXPECT_TRUE(o.DisableVideo);
          }},
-        {"video bit rate -1000 reaches the engine as -1000", {{jobs::siVideoBitrate, "-1000"}},
+        {"video bit rate -1000 reaches the engine as -1000",
+         {{jobs::siVideoBitrate, "-1000"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.VideoBitrate, -1000); }},
-        {"audio bit rate -1000 is kept", {{jobs::siAudioBitrate, "-1000"}},
+        {"audio bit rate -1000 is kept",
+         {{jobs::siAudioBitrate, "-1000"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioBitrate, 222); }},
-        {"audio bit rate -2000 is kept", {{jobs::siAudioBitrate, "-2000"}},
+        {"audio bit rate -2000 is kept",
+         {{jobs::siAudioBitrate, "-2000"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioBitrate, 222); }},
-        {"audio bit rate -1 is converted", {{jobs::siAudioBitrate, "-1"}},
+        {"audio bit rate -1 is converted",
+         {{jobs::siAudioBitrate, "-1"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioBitrate, -1); }},
-        {"sample rate AUTO is kept", {{jobs::siAudioSampleRate, "AUTO"}},
+        {"sample rate AUTO is kept",
+         {{jobs::siAudioSampleRate, "AUTO"}},
          [](const TOutputOptions& o) { EXPECT_EQ(o.AudioSampleRate, 333); }},
-        {"lower-case true keeps the video", {{jobs::siDisableVideo, "true"}},
+        {"lower-case true keeps the video",
+         {{jobs::siDisableVideo, "true"}},
          [](const TOutputOptions& o) { EXPECT_FALSE(o.DisableVideo); }},
-        {"a DVD profile", {{jobs::siTargetType, "dvd"}, {jobs::siNormType, "PAL"}},
+        {"a DVD profile",
+         {{jobs::siTargetType, "dvd"}, {jobs::siNormType, "PAL"}},
          [](const TOutputOptions& o) {
              EXPECT_EQ(o.TargetType, TOptionTargetType::ttDVD);
              EXPECT_EQ(o.NormType, TOptionNormType::ntPAL);
          }},
-        {"vcd and NTSC", {{jobs::siTargetType, "vcd"}, {jobs::siNormType, "NTSC"}},
+        {"vcd and NTSC",
+         {{jobs::siTargetType, "vcd"}, {jobs::siNormType, "NTSC"}},
          [](const TOutputOptions& o) {
              EXPECT_EQ(o.TargetType, TOptionTargetType::ttVCD);
              EXPECT_EQ(o.NormType, TOptionNormType::ntNTSC);
          }},
-        {"an unknown target and norm", {{jobs::siTargetType, "DVD"}, {jobs::siNormType, "pal"}},
+        {"an unknown target and norm",
+         {{jobs::siTargetType, "DVD"}, {jobs::siNormType, "pal"}},
          [](const TOutputOptions& o) {
              EXPECT_EQ(o.TargetType, TOptionTargetType::ttIgnore);
              EXPECT_EQ(o.NormType, TOptionNormType::ntAuto);

@@ -34,7 +34,7 @@ protected:
 // One stored value of one key, everything else recognised.
 struct KeyCase {
     const char* key;
-    const char* stored;   // nullptr: the line is left out
+    const char* stored;     // nullptr: the line is left out
     const char* fileAfter;  // the key's value after reading
     std::function<bool(const ConversionOptions&)> shown;
 };

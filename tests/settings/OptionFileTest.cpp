@@ -34,11 +34,11 @@ TEST(OptionFile, MissingValueRuleAndRawValues)
 {
     const ValueCase cases[] = {
         {"[Options]\nAfter_Done=2\n", "After_Done", QStringLiteral("2")},
-        {"[Options]\nAfter_Done=2\n", "Thread_Count", std::nullopt},        // absent key
-        {"[Options]\nAfter_Done=\n", "After_Done", std::nullopt},           // empty counts as missing
-        {"[Options]\nAfter_Done=Error\n", "After_Done", std::nullopt},      // the missing marker
+        {"[Options]\nAfter_Done=2\n", "Thread_Count", std::nullopt},               // absent key
+        {"[Options]\nAfter_Done=\n", "After_Done", std::nullopt},                  // empty counts as missing
+        {"[Options]\nAfter_Done=Error\n", "After_Done", std::nullopt},             // the missing marker
         {"[Options]\nAfter_Done=error\n", "After_Done", QStringLiteral("error")},  // compared exactly
-        {"[Other]\nAfter_Done=1\n", "After_Done", std::nullopt},            // other section
+        {"[Other]\nAfter_Done=1\n", "After_Done", std::nullopt},                   // other section
         {"[Options]\r\nAfter_Done=3\r\n", "After_Done", QStringLiteral("3")},
         {"[Options]\nPath=/媒体/输出 a;b#c=d \"q\"\n", "Path", QStringLiteral("/媒体/输出 a;b#c=d \"q\"")},
         {"\xEF\xBB\xBF[Options]\nAfter_Done=1\n", "After_Done", QStringLiteral("1")},  // UTF-8 signature

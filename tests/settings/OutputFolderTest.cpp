@@ -29,7 +29,10 @@ protected:
     RecordingPlatform platform_{dir_.path()};
 };
 
-bool isDir(const QString& path) { return QFileInfo(path).isDir(); }
+bool isDir(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
 
 }  // namespace
 

@@ -35,8 +35,7 @@ static int numberOf(const nlohmann::json& object, const char* key)
 std::optional<ProbedFile> ffprobe(const std::string& path)
 {
     std::string output;
-    int status = runCommand("ffprobe -v error -of json -show_format -show_streams " + shellQuote(path),
-                            &output);
+    int status = runCommand("ffprobe -v error -of json -show_format -show_streams " + shellQuote(path), &output);
     if (status != 0) {
         ADD_FAILURE() << "ffprobe cannot read " << path << ": " << output;
         return std::nullopt;

@@ -27,7 +27,10 @@ inline QByteArray readBytes(const QString& path)
     return file.readAll();
 }
 
-inline QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
+inline QString readText(const QString& path)
+{
+    return QString::fromUtf8(readBytes(path));
+}
 
 // The lines of a settings file without the blank ones, which only space it.
 inline QString withoutBlankLines(const QString& text)

@@ -58,11 +58,10 @@ std::string makeClip(const ClipSpec& spec)
     std::ostringstream cmd;
     cmd << "ffmpeg -nostdin -hide_banner -loglevel error -y";
     if (spec.width > 0)
-        cmd << " -f lavfi -i testsrc2=size=" << spec.width << "x" << spec.height
-            << ":rate=" << spec.frameRate << ":duration=" << spec.seconds;
-    if (spec.sampleRate > 0)
-        cmd << " -f lavfi -i sine=frequency=440:sample_rate=" << spec.sampleRate
+        cmd << " -f lavfi -i testsrc2=size=" << spec.width << "x" << spec.height << ":rate=" << spec.frameRate
             << ":duration=" << spec.seconds;
+    if (spec.sampleRate > 0)
+        cmd << " -f lavfi -i sine=frequency=440:sample_rate=" << spec.sampleRate << ":duration=" << spec.seconds;
     if (spec.sampleRate > 0 && spec.channels == 2)
         cmd << " -ac 2";
     else if (spec.sampleRate > 0)

@@ -7,14 +7,14 @@
 namespace testsupport {
 
 struct ClipSpec {
-    std::string name;             // file name in the media folder, with extension
+    std::string name;  // file name in the media folder, with extension
     double seconds = 1.0;
-    int width = 320;              // 0: no video stream
+    int width = 320;  // 0: no video stream
     int height = 240;
     std::string frameRate = "25";
-    int sampleRate = 44100;       // 0: no audio stream
+    int sampleRate = 44100;  // 0: no audio stream
     int channels = 2;
-    std::string extraArgs;        // further ffmpeg output options ("-c:v mpeg4")
+    std::string extraArgs;  // further ffmpeg output options ("-c:v mpeg4")
 };
 
 // Path of the clip, made now if it is not there yet. Fails the test (and

@@ -8,15 +8,18 @@ namespace testsupport {
 
 namespace {
 
-// The fields after the command name of a stat file: state first.
+// The fields after the command name of a stat file: state first. None
+// when the process or thread is gone, also when it ends between opening the
+// file and reading it (the read then fails with ESRCH, which the stream
+// reports by throwing).
 std::vector<std::string> statFields(const std::string& statPath)
 {
-    std::ifstream stat(statPath);
     std::string text;
     try {
+        std::ifstream stat(statPath);
         text.assign(std::istreambuf_iterator<char>(stat), {});
     } catch (const std::ios_base::failure&) {
-        return {};  // the process or thread ended while it was being read
+        return {};
     }
     size_t close = text.rfind(')');
     std::vector<std::string> fields;

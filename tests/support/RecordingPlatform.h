@@ -48,7 +48,7 @@ public:
         bool operator==(const Warning&) const = default;
     };
     struct Dialog {
-        QString kind;   // "openFile", "openFiles" or "folder"
+        QString kind;  // "openFile", "openFiles" or "folder"
         QString title;
         QString filterOrStart;  // the filter of a file dialog, the start folder of a folder dialog
     };

@@ -41,8 +41,7 @@ private:
     {
         std::unique_lock lock(mutex_);
         if (!wake_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "Deadline of %lld s passed: %s\n", static_cast<long long>(limit.count()),
-                         reason_.c_str());
+            std::fprintf(stderr, "Deadline of %lld s passed: %s\n", static_cast<long long>(limit.count()), reason_.c_str());
             std::abort();
         }
     }
