@@ -13,10 +13,12 @@
 
 namespace worker {
 
+// clang-format off
 #define QVX_SDL_FUNCTIONS(X)                                                                                      \
     X(InitSubSystem) X(QuitSubSystem) X(GetError) X(CreateWindow) X(DestroyWindow) X(CreateRenderer)              \
     X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(UpdateYUVTexture) X(RenderClear) X(RenderCopy)        \
     X(RenderPresent) X(PollEvent)
+// clang-format on
 
 // sdl.CreateWindow(...) calls SDL_CreateWindow(...).
 struct SdlLibrary {
