@@ -158,8 +158,9 @@ void describeOptions(CLI::App& app, OptionValues& values)
         ->type_name("STYLE")
         ->check(CLI::IsMember(namesOf(kProgressStyles)).description(""))
         ->group(kConversionGroup);
-    app.add_option("FILE", values.files, "The files to convert, each into one output. A name that starts with "
-                                         "a hyphen goes after --.")
+    app.add_option("FILE", values.files,
+                   "The files to convert, each into one output. A name that starts with "
+                   "a hyphen goes after --.")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->group(kConversionGroup);
 
@@ -207,11 +208,8 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
             presets[preset.list] = values.presetTexts[preset.list];
 
     switch (request.command) {
-    case Command::ListProfiles:
-        break;
-    case Command::ShowProfile:
-        request.profile = profileChoiceOf(values.shownRow, presets);
-        break;
+    case Command::ListProfiles: break;
+    case Command::ShowProfile: request.profile = profileChoiceOf(values.shownRow, presets); break;
     case Command::Convert:
         request.profile = profileChoiceOf(values.convertedRow, presets);
         if (values.folder.empty())
@@ -225,9 +223,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
         request.files = values.files;
         request.progress = valueOf(kProgressStyles, values.progress);
         break;
-    case Command::Probe:
-        request.files = {values.probedFile};
-        break;
+    case Command::Probe: request.files = {values.probedFile}; break;
     }
     return request;
 }

@@ -37,7 +37,7 @@ extern "C" void onInterrupt(int)
 // where it is written, not a reason to die.
 void stopOnSignals()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onInterrupt;
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
@@ -61,14 +61,10 @@ std::set<std::string> sourcesIn(const std::string& folder, const std::vector<std
 ProgressDisplay::Style displayStyleOf(ProgressStyle style)
 {
     switch (style) {
-    case ProgressStyle::Auto:
-        break;
-    case ProgressStyle::Bar:
-        return ProgressDisplay::Style::Bar;
-    case ProgressStyle::Plain:
-        return ProgressDisplay::Style::Plain;
-    case ProgressStyle::Lines:
-        return ProgressDisplay::Style::Lines;
+    case ProgressStyle::Auto: break;
+    case ProgressStyle::Bar: return ProgressDisplay::Style::Bar;
+    case ProgressStyle::Plain: return ProgressDisplay::Style::Plain;
+    case ProgressStyle::Lines: return ProgressDisplay::Style::Lines;
     }
     return ::isatty(STDERR_FILENO) != 0 ? ProgressDisplay::Style::Bar : ProgressDisplay::Style::Plain;
 }
@@ -117,7 +113,8 @@ int convertCommand(const Request& batch)
             anyFailed = true;
             continue;
         }
-        std::string output = jobs::uniqueOutputPath({file, extension, batch.folder, batch.overwrite, namesTaken, batch.files});
+        std::string output = jobs::uniqueOutputPath(
+            {file, extension, batch.folder, batch.overwrite, namesTaken, batch.files});
         namesTaken.insert(std::filesystem::path(output).filename().string());
         // A refused output is kept by the converter: the task ends with its reason.
         converter.SetOutputFile(index, output, options);

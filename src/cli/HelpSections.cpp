@@ -14,31 +14,37 @@ constexpr std::string_view kSynopsis[] = {
 };
 
 constexpr HelpItem kDescription[] = {
-    {{}, "quorvinxvid-convert converts video and audio files with the 114 output profiles of QuorvinXvid, "
-         "several files at once, as a batch of the desktop program does, and probes media files."},
-    {{}, "A profile is chosen by its row number (--list-profiles lists them). Its six preset lists keep their "
-         "default entries unless a preset option chooses another one by its text, as the desktop program "
-         "shows it."},
-    {{}, "Progress goes to standard error; the path of each output goes to standard output when the file is "
-         "finished, so that the outputs can be piped to another program. Ctrl-C, a closed terminal or a "
-         "request to end stops the batch cleanly: no half-written output stays behind."},
+    {{},
+     "quorvinxvid-convert converts video and audio files with the 114 output profiles of QuorvinXvid, "
+     "several files at once, as a batch of the desktop program does, and probes media files."},
+    {{},
+     "A profile is chosen by its row number (--list-profiles lists them). Its six preset lists keep their "
+     "default entries unless a preset option chooses another one by its text, as the desktop program "
+     "shows it."},
+    {{},
+     "Progress goes to standard error; the path of each output goes to standard output when the file is "
+     "finished, so that the outputs can be piped to another program. Ctrl-C, a closed terminal or a "
+     "request to end stops the batch cleanly: no half-written output stays behind."},
 };
 
 constexpr HelpItem kOutputNaming[] = {
-    {{}, "Each output goes into FOLDER (which must exist) and is named after its source: the source's file "
-         "name with the part after its last dot replaced by the profile's extension, or the extension "
-         "appended when the name has no dot. With profile 100 (AVI), clip.mkv becomes clip.avi and "
-         "my.video.mp4 becomes my.video.avi."},
-    {{}, "When that name is taken, by a file already in FOLDER or by another output of the same batch, the "
-         "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
-         "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
-         "with or without --overwrite."},
+    {{},
+     "Each output goes into FOLDER (which must exist) and is named after its source: the source's file "
+     "name with the part after its last dot replaced by the profile's extension, or the extension "
+     "appended when the name has no dot. With profile 100 (AVI), clip.mkv becomes clip.avi and "
+     "my.video.mp4 becomes my.video.avi."},
+    {{},
+     "When that name is taken, by a file already in FOLDER or by another output of the same batch, the "
+     "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
+     "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
+     "with or without --overwrite."},
 };
 
 constexpr HelpItem kProgressLines[] = {
-    {{}, "With --progress=lines, standard error has one line per event, for scripts and schedulers. A line "
-         "is an event name and then key=value fields, all separated by tabs (shown here as spaces), in this order; a later version "
-         "may add fields at the end. A tab, a newline or a backslash in a value is written as \\t, \\n or \\\\."},
+    {{},
+     "With --progress=lines, standard error has one line per event, for scripts and schedulers. A line "
+     "is an event name and then key=value fields, all separated by tabs (shown here as spaces), in this order; a later version "
+     "may add fields at the end. A tab, a newline or a backslash in a value is written as \\t, \\n or \\\\."},
     {"progress\ttask=T\tpercent=P\tfps=F\ttime=S\tsize=B\tfile=SOURCE",
      "Progress of task T (0 for the first FILE, in the order given): P the percentage converted (whole "
      "number, N/A while the source's duration is unknown), F the frames converted per second, S the media "
@@ -77,18 +83,31 @@ constexpr HelpItem kSeeAlso[] = {
 };
 
 constexpr HelpSection kClosingSections[] = {
-    {"OUTPUT NAMING", kOutputNaming}, {"PROGRESS LINES", kProgressLines}, {"EXIT STATUS", kExitStatus},
-    {"EXAMPLES", kExamples},          {"SEE ALSO", kSeeAlso},
+    {"OUTPUT NAMING", kOutputNaming}, {"PROGRESS LINES", kProgressLines},
+    {"EXIT STATUS", kExitStatus},     {"EXAMPLES", kExamples},
+    {"SEE ALSO", kSeeAlso},
 };
 
 }  // namespace
 
-std::span<const std::string_view> synopsis() { return kSynopsis; }
+std::span<const std::string_view> synopsis()
+{
+    return kSynopsis;
+}
 
-std::string_view summary() { return "convert video and audio files with QuorvinXvid's profiles"; }
+std::string_view summary()
+{
+    return "convert video and audio files with QuorvinXvid's profiles";
+}
 
-std::span<const HelpItem> description() { return kDescription; }
+std::span<const HelpItem> description()
+{
+    return kDescription;
+}
 
-std::span<const HelpSection> closingSections() { return kClosingSections; }
+std::span<const HelpSection> closingSections()
+{
+    return kClosingSections;
+}
 
 }  // namespace cli

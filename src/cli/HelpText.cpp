@@ -60,8 +60,7 @@ std::size_t columnsOf(std::string_view text)
 }
 
 // Lines after the first are indented by `hanging` more.
-void writeWrapped(std::ostream& out, std::string_view text, std::size_t indent, std::size_t width,
-                  std::size_t hanging = 0)
+void writeWrapped(std::ostream& out, std::string_view text, std::size_t indent, std::size_t width, std::size_t hanging = 0)
 {
     std::istringstream words{std::string(text)};
     std::size_t column = 0;

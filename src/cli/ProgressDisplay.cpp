@@ -62,10 +62,8 @@ void ProgressDisplay::progress(int task, const engine::TProgressInfo& info)
         running_[task] = info;
         drawBlock();
         return;
-    case Style::Plain:
-        return write(names_[task] + ": " + statusText(info, false));
-    case Style::Lines:
-        return write(progressLine(task, names_[task], info));
+    case Style::Plain: return write(names_[task] + ": " + statusText(info, false));
+    case Style::Lines: return write(progressLine(task, names_[task], info));
     }
 }
 
@@ -75,12 +73,9 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
     if (style_ == Style::Lines)
         return endLine(task, name, result, detail);
     switch (result) {
-    case TaskResult::Finished:
-        return name + ": finished";
-    case TaskResult::Failed:
-        return name + ": failed: " + detail;
-    case TaskResult::Stopped:
-        break;
+    case TaskResult::Finished: return name + ": finished";
+    case TaskResult::Failed: return name + ": failed: " + detail;
+    case TaskResult::Stopped: break;
     }
     return name + ": stopped";
 }

@@ -43,9 +43,8 @@ std::string secondsText(int64_t microseconds)
 std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info)
 {
     const std::string percent =
-        info.TotalDuration > 0
-            ? std::to_string(std::clamp<int64_t>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100))
-            : std::string("N/A");
+        info.TotalDuration > 0 ? std::to_string(std::clamp<int64_t>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100))
+                               : std::string("N/A");
     return "progress" + field("task", std::to_string(task)) + field("percent", percent) +
            field("fps", std::to_string(info.FPS)) + field("time", secondsText(info.CurrentDuration)) +
            field("size", std::to_string(info.CurrentSize)) + field("file", file);
@@ -55,12 +54,9 @@ std::string endLine(int task, const std::string& file, TaskResult result, const 
 {
     std::string line = "end" + field("task", std::to_string(task));
     switch (result) {
-    case TaskResult::Finished:
-        return line + field("result", "finished") + field("file", file) + field("output", detail);
-    case TaskResult::Failed:
-        return line + field("result", "failed") + field("file", file) + field("reason", detail);
-    case TaskResult::Stopped:
-        break;
+    case TaskResult::Finished: return line + field("result", "finished") + field("file", file) + field("output", detail);
+    case TaskResult::Failed: return line + field("result", "failed") + field("file", file) + field("reason", detail);
+    case TaskResult::Stopped: break;
     }
     return line + field("result", "stopped") + field("file", file);
 }

@@ -15,14 +15,10 @@ int main(int argc, char** argv)
         return parsed.status;
     const cli::Request& request = *parsed.request;
     switch (request.command) {
-    case cli::Command::ListProfiles:
-        return cli::listProfiles(std::cout);
-    case cli::Command::ShowProfile:
-        return cli::showProfile(request.profile, std::cout);
-    case cli::Command::Convert:
-        return cli::convertCommand(request);
-    case cli::Command::Probe:
-        return cli::probeCommand(request.files.front());
+    case cli::Command::ListProfiles: return cli::listProfiles(std::cout);
+    case cli::Command::ShowProfile: return cli::showProfile(request.profile, std::cout);
+    case cli::Command::Convert: return cli::convertCommand(request);
+    case cli::Command::Probe: return cli::probeCommand(request.files.front());
     }
     return cli::ExitFailed;
 }

@@ -9,9 +9,9 @@
 namespace engine {
 
 struct TFileStreamInfo {
-    int64_t Duration = 0;  // microseconds; 0 when the file does not tell it
-    int64_t StartTime = 0; // microseconds
-    int64_t BitRate = 0;   // bit/s; 0 when unknown
+    int64_t Duration = 0;   // microseconds; 0 when the file does not tell it
+    int64_t StartTime = 0;  // microseconds
+    int64_t BitRate = 0;    // bit/s; 0 when unknown
     int VideoStreams = 0;
     int AudioStreams = 0;
 };

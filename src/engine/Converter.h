@@ -213,12 +213,12 @@ private:
     BatchState batch_ = BatchState::Idle;
     bool paused_ = false;
     int endedTasks_ = 0;
-    int pendingNotifications_ = 0;  // posted, not yet run by the owner
+    int pendingNotifications_ = 0;                  // posted, not yet run by the owner
     std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
     int runningWorkers_ = 0;
-    int endedWorkers_ = 0;                   // counts up; a lane waiting to retry a start watches it
-    std::condition_variable laneWakeUp_;     // a worker ended, or the batch is stopping
-    bool batchOverwrite_ = false;            // overwrite_ when the batch started
+    int endedWorkers_ = 0;                // counts up; a lane waiting to retry a start watches it
+    std::condition_variable laneWakeUp_;  // a worker ended, or the batch is stopping
+    bool batchOverwrite_ = false;         // overwrite_ when the batch started
 };
 
 // Where a converter finds its worker program: the first of a list of

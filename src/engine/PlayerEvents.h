@@ -18,8 +18,7 @@ public:
 
     // A file opened. The screen size comes in as the player's proposal (the
     // frame size) and goes out as the size the frames are scaled into.
-    virtual void fileOpened(int64_t durationUs, int frameWidth, int frameHeight,
-                            int& screenWidth, int& screenHeight) = 0;
+    virtual void fileOpened(int64_t durationUs, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight) = 0;
     // Presentation time of the frame shown (of the audio heard, for a file
     // without video), microseconds from the start of the file. Several
     // times a second while playing, and once after each seek.

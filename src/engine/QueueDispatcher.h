@@ -28,7 +28,6 @@ protected:
     bool onOwnerThread() const override { return std::this_thread::get_id() == owner_; }
 
 private:
-
     std::thread::id owner_;
     std::mutex mutex_;
     std::condition_variable wake_;

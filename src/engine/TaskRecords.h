@@ -16,11 +16,11 @@ enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal };
 
 // Options of one task's input file.
 struct TInputOptions {
-    std::string FileName;     // source path (UTF-8)
-    std::string FileFormat;   // forced demuxer name; empty: detect
-    int64_t TimeStart = -1;   // start position in microseconds; -1: from the beginning
-    int32_t ProgramID = -1;   // program of a multi-program stream; -1: default
-    std::string ExtOptions;   // extra demuxer options; empty: none
+    std::string FileName;    // source path (UTF-8)
+    std::string FileFormat;  // forced demuxer name; empty: detect
+    int64_t TimeStart = -1;  // start position in microseconds; -1: from the beginning
+    int32_t ProgramID = -1;  // program of a multi-program stream; -1: default
+    std::string ExtOptions;  // extra demuxer options; empty: none
     int32_t Tag = -1;
     void* Data = nullptr;
 };
@@ -48,8 +48,8 @@ struct TOutputOptions {
     TOptionTargetType TargetType = TOptionTargetType::ttIgnore;  // VCD, SVCD, DVD standard settings
     TOptionNormType NormType = TOptionNormType::ntAuto;          // norm for TargetType
     TOptionNormType NormDefault = TOptionNormType::ntPAL;        // norm when ntAuto cannot tell
-    int64_t TimeStart = -1;        // microseconds; -1: from the beginning
-    int64_t TimeLength = -1;       // microseconds; -1: to the end
+    int64_t TimeStart = -1;                                      // microseconds; -1: from the beginning
+    int64_t TimeLength = -1;                                     // microseconds; -1: to the end
 };
 
 // Progress of one running task.

@@ -74,13 +74,13 @@ engine::Result<void> PreviewWindow::open(int width, int height)
     if (library->InitSubSystem(SDL_INIT_VIDEO) != 0)
         return engine::Failure{std::string("Cannot show the preview: ") + library->GetError()};
     auto sdl = std::make_unique<Sdl>(*library);
-    sdl->window.reset(library->CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                            height, SDL_WINDOW_RESIZABLE));
+    sdl->window.reset(library->CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                            SDL_WINDOW_RESIZABLE));
     if (sdl->window)
         sdl->renderer.reset(library->CreateRenderer(sdl->window.get(), -1, 0));
     if (sdl->renderer)
-        sdl->texture.reset(library->CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_IYUV,
-                                                  SDL_TEXTUREACCESS_STREAMING, width, height));
+        sdl->texture.reset(
+            library->CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width, height));
     sdl->picture.reset(av_frame_alloc());
     if (!sdl->texture || !sdl->picture)
         return engine::Failure{std::string("Cannot show the preview: ") + library->GetError()};
@@ -132,8 +132,7 @@ engine::Result<void> PreviewWindow::show(const AVFrame& frame)
 
     SDL_Event event;
     while (sdl.PollEvent(&event)) {
-        if (event.type == SDL_QUIT
-            || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             closedByUser_ = true;
             sdl_.reset();
             break;

@@ -20,9 +20,9 @@ Loaded load()
         return loaded;
     }
     // Kept loaded until the process ends.
-#define QVX_SDL_RESOLVE(name)                                                                                    \
-    loaded.functions.name = reinterpret_cast<decltype(&SDL_##name)>(::dlsym(library, "SDL_" #name));            \
-    if (!loaded.functions.name && loaded.error.empty())                                                            \
+#define QVX_SDL_RESOLVE(name)                                                                                               \
+    loaded.functions.name = reinterpret_cast<decltype(&SDL_##name)>(::dlsym(library, "SDL_" #name));                        \
+    if (!loaded.functions.name && loaded.error.empty())                                                                     \
         loaded.error = "the SDL library has no SDL_" #name;
     QVX_SDL_FUNCTIONS(QVX_SDL_RESOLVE)
 #undef QVX_SDL_RESOLVE

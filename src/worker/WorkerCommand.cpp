@@ -49,7 +49,7 @@ void followEndSignals()
 {
     // A closed output is an error to notice, not a reason to die.
     std::signal(SIGPIPE, SIG_IGN);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onEndSignal;
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         sigaction(signal, &action, nullptr);
@@ -123,7 +123,9 @@ void followCommands(protocol::LineBuffer buffer, Controls& controls)
 class PipeObserver final : public engine::TranscodeObserver {
 public:
     PipeObserver(Controls& controls, const std::string& sourceName, int logLevel)
-        : controls_(controls), logLevel_(logLevel), preview_("QuorvinXvid - " + std::filesystem::path(sourceName).filename().string())
+        : controls_(controls),
+          logLevel_(logLevel),
+          preview_("QuorvinXvid - " + std::filesystem::path(sourceName).filename().string())
     {
     }
 
@@ -207,10 +209,10 @@ void runWorker()
     std::thread(followCommands, std::move(buffer), std::ref(controls)).detach();
 
     PipeObserver observer(controls, request.input.FileName, request.settings.logLevel);
-    engine::TranscodeResult result =
-        request.target.temporary.empty()
-            ? engine::transcode(request.input, request.output, observer, request.settings)
-            : engine::transcode(request.input, request.output, request.target, observer, request.settings);
+    engine::TranscodeResult result = request.target.temporary.empty()
+                                         ? engine::transcode(request.input, request.output, observer, request.settings)
+                                         : engine::transcode(request.input, request.output, request.target, observer,
+                                                             request.settings);
     // Ended by a signal: by that same signal, unless the output was already
     // in place.
     if (int signal = endSignal; signal && !result.finished) {

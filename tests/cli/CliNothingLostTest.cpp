@@ -63,7 +63,10 @@ std::string shortClip()
 // Long enough to be running when a fault comes.
 std::string longClip()
 {
-    return testsupport::makeClip({.name = "convert-run-long.avi", .seconds = 20, .width = 1280, .height = 720,
+    return testsupport::makeClip({.name = "convert-run-long.avi",
+                                  .seconds = 20,
+                                  .width = 1280,
+                                  .height = 720,
                                   .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
 }
 
@@ -77,8 +80,7 @@ TEST_F(CliNothingLost, OverwriteNeverReplacesASourceOfTheBatch)
 {
     testsupport::TempDir in;
     fs::copy_file(shortClip(), out.file("a.avi"));
-    fs::copy_file(testsupport::makeClip({.name = "cli-safety-other.mp4", .seconds = 1, .extraArgs = {}}),
-                  in.file("a.mp4"));
+    fs::copy_file(testsupport::makeClip({.name = "cli-safety-other.mp4", .seconds = 1, .extraArgs = {}}), in.file("a.mp4"));
     const std::string before = readAll(out.file("a.avi"));
 
     ToolJob tool({"--profile", "100", "--overwrite", "-o", out.path().string(), in.file("a.mp4"), out.file("a.avi")},
@@ -125,12 +127,15 @@ struct Death {
     const char* name;
     ToolJob::Output output;
     std::function<void(const ToolJob&)> fault;  // once the long task runs; none: the fault is there from the start
-    int exitStatus;            // -1: killed by SIGKILL
-    const char* longTaskEnds;  // what the status line of the long task says
-    const char* alsoSaid;      // on standard error, besides
+    int exitStatus;                             // -1: killed by SIGKILL
+    const char* longTaskEnds;                   // what the status line of the long task says
+    const char* alsoSaid;                       // on standard error, besides
 };
 
-void PrintTo(const Death& death, std::ostream* out) { *out << death.name; }
+void PrintTo(const Death& death, std::ostream* out)
+{
+    *out << death.name;
+}
 
 class ConverterDeath : public CliNothingLost, public ::testing::WithParamInterface<Death> {};
 
@@ -184,8 +189,8 @@ TEST_F(CliNothingLost, TheWorkerServerEndsWithAConverterKilledOutright)
     fs::copy_file(clitest::toolPath(), bin.file("quorvinxvid-convert"));
     testsupport::WorkerStarts starts(bin.path().string());
     const std::string longSource = longClip();
-    ToolJob tool({"--profile", "100", "-o", out.path().string(), longSource}, logs.path().string(),
-                 ToolJob::Output::File, bin.file("quorvinxvid-convert"));
+    ToolJob tool({"--profile", "100", "-o", out.path().string(), longSource}, logs.path().string(), ToolJob::Output::File,
+                 bin.file("quorvinxvid-convert"));
     const std::string running = fs::path(longSource).filename().string() + ": ";
     ASSERT_TRUE(waitUntil([&] { return tool.err().find(running) != std::string::npos; }, seconds(60))) << tool.err();
     const long server = starts.serverPid();
@@ -202,8 +207,8 @@ TEST_F(CliNothingLost, TheWorkerServerEndsWithAConverterKilledOutright)
 TEST_F(CliNothingLost, WorkersThatCannotStartWaitForOthersInsteadOfFailingTheirTasks)
 {
     // With 40 descriptors, far fewer than 19 workers fit at once.
-    const std::string source = testsupport::makeClip({.name = "cli-safety-tone.wav", .seconds = 1, .width = 0,
-                                                      .height = 0, .extraArgs = {}});
+    const std::string source = testsupport::makeClip(
+        {.name = "cli-safety-tone.wav", .seconds = 1, .width = 0, .height = 0, .extraArgs = {}});
     std::string args;
     const int tasks = 30;
     for (int i = 0; i < tasks; ++i)

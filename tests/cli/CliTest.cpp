@@ -106,8 +106,14 @@ TEST(Cli, ProfileConvertsEveryFileAndPrintsTheOutputPaths)
 TEST(Cli, ProfileExitsOneWhenAnyFileFailsAndStillConvertsTheOthers)
 {
     testsupport::TempDir out;
-    std::string good = testsupport::makeClip({.name = "cli-good.wav", .seconds = 1, .width = 0, .height = 0,
-                                              .frameRate = "25", .sampleRate = 44100, .channels = 2, .extraArgs = {}});
+    std::string good = testsupport::makeClip({.name = "cli-good.wav",
+                                              .seconds = 1,
+                                              .width = 0,
+                                              .height = 0,
+                                              .frameRate = "25",
+                                              .sampleRate = 44100,
+                                              .channels = 2,
+                                              .extraArgs = {}});
     std::string words = out.file("words.avi");
     std::ofstream(words) << "not a film";
     std::string both = "--profile 600 -o " + q(out.path().string()) + " " + q(words) + " " + q(good);
@@ -143,8 +149,8 @@ TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
     const std::string clip = testsupport::makeClip({.name = "cli lines.mkv", .seconds = 2, .extraArgs = {}});
     const std::string errors = out.file("progress.log");
     ToolRun r;
-    r.status = testsupport::runCommand("(" + tool() + " --profile 100 --progress=lines -o " + q(out.path().string()) +
-                                           " " + q(words) + " " + q(clip) + " 2>" + q(errors) + ")",
+    r.status = testsupport::runCommand("(" + tool() + " --profile 100 --progress=lines -o " + q(out.path().string()) + " " +
+                                           q(words) + " " + q(clip) + " 2>" + q(errors) + ")",
                                        &r.out);
     EXPECT_EQ(r.status, 1);
     const std::string converted = out.file("cli lines.avi");

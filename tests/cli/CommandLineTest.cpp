@@ -62,14 +62,15 @@ TEST(CommandLine, EverySpellingOfAConversionMeansTheSame)
     expected.progress = cli::ProgressStyle::Lines;
 
     const cli::Arguments spellings[] = {
-        {"--profile", "100", "--frame-size", "320*240", "--jobs", "3", "--priority", "idle", "--overwrite",
-         "--progress", "lines", "-o", "/out", "a.mkv", "--", "-b.mp4"},
-        {"--profile=100", "--frame-size=320*240", "--jobs=3", "--priority=idle", "--overwrite", "--progress=lines",
-         "-o/out", "a.mkv", "--", "-b.mp4"},
+        {"--profile", "100", "--frame-size", "320*240", "--jobs", "3", "--priority", "idle", "--overwrite", "--progress",
+         "lines", "-o", "/out", "a.mkv", "--", "-b.mp4"},
+        {"--profile=100", "--frame-size=320*240", "--jobs=3", "--priority=idle", "--overwrite", "--progress=lines", "-o/out",
+         "a.mkv", "--", "-b.mp4"},
         // Options before, between and after the files; a repeated option
         // takes its last value.
-        {"--jobs", "1", "a.mkv", "-o", "/out", "--progress", "plain", "--overwrite", "--jobs", "3", "--priority",
-         "idle", "--frame-size", "320*240", "--progress", "lines", "--profile", "100", "--", "-b.mp4"},
+        {"--jobs",      "1",      "a.mkv",     "-o",         "/out", "--progress",   "plain",
+         "--overwrite", "--jobs", "3",         "--priority", "idle", "--frame-size", "320*240",
+         "--progress",  "lines",  "--profile", "100",        "--",   "-b.mp4"},
     };
     for (const cli::Arguments& args : spellings) {
         SCOPED_TRACE(joined(args));

@@ -53,8 +53,8 @@ TEST(ParallelRecipe, ConvertsEveryFileOnceWithAConverterPerFileOrPerGroup)
         SCOPED_TRACE(c.unit);
         testsupport::TempDir out;
         const std::string command = "parallel --will-cite " + c.parallelOptions + " " + tool() + " --profile 100 " +
-                                    c.converterOptions + " -o " + shellQuote(out.path().string()) + " {} :::" +
-                                    sources + " 2>&1";
+                                    c.converterOptions + " -o " + shellQuote(out.path().string()) + " {} :::" + sources +
+                                    " 2>&1";
         std::string printed;
         ASSERT_EQ(testsupport::runCommand(command, &printed), 0) << command << "\n" << printed;
 

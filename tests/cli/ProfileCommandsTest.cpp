@@ -12,10 +12,12 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> linesOf(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -25,7 +27,8 @@ struct Shown {
 };
 
 // `quorvinxvid-convert --show-profile ARGS...`, in process.
-Shown show(const cli::Arguments& args) {
+Shown show(const cli::Arguments& args)
+{
     cli::Arguments line{"--show-profile"};
     line.insert(line.end(), args.begin(), args.end());
     std::ostringstream out, err;
@@ -34,16 +37,19 @@ Shown show(const cli::Arguments& args) {
     return {status, out.str(), err.str()};
 }
 
-bool hasLine(const std::string& text, const std::string& line) {
+bool hasLine(const std::string& text, const std::string& line)
+{
     for (const std::string& l : linesOf(text)) {
-        if (l == line) return true;
+        if (l == line)
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-TEST(ListProfiles, OneTabSeparatedLinePerProfileInSelectorOrder) {
+TEST(ListProfiles, OneTabSeparatedLinePerProfileInSelectorOrder)
+{
     std::ostringstream out;
     EXPECT_EQ(cli::listProfiles(out), cli::ExitOk);
     const auto lines = linesOf(out.str());
@@ -57,7 +63,8 @@ TEST(ListProfiles, OneTabSeparatedLinePerProfileInSelectorOrder) {
     EXPECT_TRUE(hasLine(out.str(), "606\t206\t.ra\t经典音频\tRA - RealAudio音频格式(*.ra)"));
 }
 
-TEST(ShowProfile, DefaultsOfAVideoAndAnAudioProfile) {
+TEST(ShowProfile, DefaultsOfAVideoAndAnAudioProfile)
+{
     const Shown avi = show({"100"});
     EXPECT_EQ(avi.status, cli::ExitOk) << avi.err;
     for (const char* line : {"Video_FileExt=.avi", "Video_VideoBitrate=816000", "Video_DisableVideo=False",
@@ -72,9 +79,10 @@ TEST(ShowProfile, DefaultsOfAVideoAndAnAudioProfile) {
     EXPECT_EQ(linesOf(mp3.out).back(), "Preset=000010000004");
 }
 
-TEST(ShowProfile, PresetOptionsChooseEntriesByText) {
-    const Shown s = show({"100", "--frame-size", "320*240", "--video-bitrate", "528 kbps", "--aspect",
-                          "普通视频4:3模式", "--audio-bitrate", "96 kbps", "--sample-rate", "32000"});
+TEST(ShowProfile, PresetOptionsChooseEntriesByText)
+{
+    const Shown s = show({"100", "--frame-size", "320*240", "--video-bitrate", "528 kbps", "--aspect", "普通视频4:3模式",
+                          "--audio-bitrate", "96 kbps", "--sample-rate", "32000"});
     EXPECT_EQ(s.status, cli::ExitOk) << s.err;
     for (const char* line : {"Video_FrameSize=320*240", "Video_VideoBitrate=528000", "Video_FrameAspectRatio=4:3",
                              "Video_AudioBitrate=96000", "Video_AudioSampleRate=32000", "Preset=040208010903"}) {
@@ -82,7 +90,8 @@ TEST(ShowProfile, PresetOptionsChooseEntriesByText) {
     }
 }
 
-TEST(ShowProfile, BadArgumentsNameTheValidChoices) {
+TEST(ShowProfile, BadArgumentsNameTheValidChoices)
+{
     const struct {
         cli::Arguments args;
         std::vector<std::string> mentions;
@@ -101,11 +110,13 @@ TEST(ShowProfile, BadArgumentsNameTheValidChoices) {
         const Shown s = show(c.args);
         EXPECT_EQ(s.status, cli::ExitBadArguments) << s.out;
         EXPECT_EQ(s.out, "");
-        for (const std::string& m : c.mentions) EXPECT_NE(s.err.find(m), std::string::npos) << m << " in " << s.err;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(s.err.find(m), std::string::npos) << m << " in " << s.err;
     }
 }
 
-TEST(ProfileCommandsTool, DispatchesBothCommands) {
+TEST(ProfileCommandsTool, DispatchesBothCommands)
+{
     const char* bin = std::getenv("QVX_BIN_DIR");
     const std::string tool = testsupport::shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert");
     std::string out;

@@ -27,8 +27,7 @@ std::string toolPath()
     return std::string(bin ? bin : ".") + "/quorvinxvid-convert";
 }
 
-ToolJob::ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output,
-                 const std::string& program)
+ToolJob::ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output, const std::string& program)
     : outPath_(folder + "/tool-out.txt"), errPath_(folder + "/tool-err.txt")
 {
     int pipeEnds[2] = {-1, -1};

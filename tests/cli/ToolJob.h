@@ -53,7 +53,9 @@ bool waitUntil(Predicate done, std::chrono::seconds deadline)
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        struct timespec pause{0, 50'000'000};
+        struct timespec pause {
+            0, 50'000'000
+        };
         nanosleep(&pause, nullptr);
     }
     return true;

@@ -446,9 +446,11 @@ Converter::Launch Converter::launch(int index)
     }
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
     if (launch.claim && launch.claim->target().path != wanted) {
-        bool isSource = std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return sameFile(wanted, s); });
-        launch.notice = "The output " + quotedPath(wanted) + (isSource ? " is a source of this batch and is not replaced" : " is taken") +
-                        "; " + quotedPath(source) + " is converted to " + quotedPath(launch.claim->target().path);
+        bool isSource = std::any_of(sources.begin(), sources.end(),
+                                    [&](const std::string& s) { return sameFile(wanted, s); });
+        launch.notice = "The output " + quotedPath(wanted) +
+                        (isSource ? " is a source of this batch and is not replaced" : " is taken") + "; " +
+                        quotedPath(source) + " is converted to " + quotedPath(launch.claim->target().path);
     }
     return launch;
 }
@@ -633,9 +635,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
                     logger->log(message->threadId, message->level, message->text);
                 break;
             }
-            case protocol::WorkerMessage::Kind::End:
-                reported = message->result;
-                break;
+            case protocol::WorkerMessage::Kind::End: reported = message->result; break;
             }
         }
         if (errors.size() > 16384)
@@ -677,8 +677,8 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
         return outcome;
     }
     outcome.info.Exception = true;
-    outcome.info.ExceptionMsg = "The conversion of " + quotedPath(sourceName) + " ended abnormally: its worker process "
-                                + describeWaitStatus(status);
+    outcome.info.ExceptionMsg = "The conversion of " + quotedPath(sourceName) + " ended abnormally: its worker process " +
+                                describeWaitStatus(status);
     if (std::string tail = lastLines(errors, 3); !tail.empty())
         outcome.info.ExceptionMsg += "\n" + tail;
     return outcome;

@@ -126,8 +126,8 @@ std::optional<Message> parse(std::string_view text)
     }
     if (word == "worker") {
         int priority = -1;
-        if (!parseNumber(rest, priority) || priority < static_cast<int>(TThreadPriority::tpIdle)
-            || priority > static_cast<int>(TThreadPriority::tpNormal))
+        if (!parseNumber(rest, priority) || priority < static_cast<int>(TThreadPriority::tpIdle) ||
+            priority > static_cast<int>(TThreadPriority::tpNormal))
             return std::nullopt;
         message.kind = Message::Kind::Worker;
         message.priority = static_cast<TThreadPriority>(priority);

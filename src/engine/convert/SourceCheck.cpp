@@ -13,7 +13,7 @@ namespace engine {
 Result<int64_t> checkSourceFile(const std::string& fileName)
 {
     const std::string prefix = "Cannot open " + quotedPath(fileName) + ": ";
-    struct stat status{};
+    struct stat status {};
     if (::stat(fileName.c_str(), &status) != 0) {
         const int code = errno;
         return Failure{prefix + (code == ENOENT ? std::string("the file does not exist") : std::strerror(code)), code};

@@ -28,8 +28,8 @@ std::string findWorker(const std::vector<std::string>& folders, std::string& rea
             return candidate.string();
         tried += (tried.empty() ? "" : ", ") + quotedPath(candidate.string());
     }
-    reason = "the converter's worker program " + std::string(workerProgramName)
-             + " is missing or cannot be run (looked for " + (tried.empty() ? std::string("nothing") : tried) + ")";
+    reason = "the converter's worker program " + std::string(workerProgramName) +
+             " is missing or cannot be run (looked for " + (tried.empty() ? std::string("nothing") : tried) + ")";
     return {};
 }
 

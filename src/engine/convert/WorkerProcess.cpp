@@ -49,8 +49,8 @@ Result<std::unique_ptr<WorkerProcess>> WorkerProcess::start(const std::string& p
             closeFd(pair[1]);
         }
     };
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0
-        || pipe2(errors, O_CLOEXEC) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0 ||
+        pipe2(errors, O_CLOEXEC) != 0) {
         const int code = errno;
         closeAll();
         return Failure{"Cannot create the channels to a worker process: " + errorText(code), code};

@@ -72,8 +72,14 @@ bool parseInteger(std::string_view text, Integer& value)
 }
 
 // The last value of each enumeration the records hold.
-constexpr int largestValue(TOptionTargetType) { return static_cast<int>(TOptionTargetType::ttDVD); }
-constexpr int largestValue(TOptionNormType) { return static_cast<int>(TOptionNormType::ntNTSC); }
+constexpr int largestValue(TOptionTargetType)
+{
+    return static_cast<int>(TOptionTargetType::ttDVD);
+}
+constexpr int largestValue(TOptionNormType)
+{
+    return static_cast<int>(TOptionNormType::ntNTSC);
+}
 
 template <class T>
 bool decodeValue(std::string_view text, T& value)
@@ -178,8 +184,8 @@ Result<void> TaskBlockReader::take(std::string_view line)
     bool valid = true;
     auto match = [&](std::string_view prefix) {
         return [&, prefix](const char* name, auto& field) {
-            if (!known && key.size() == prefix.size() + std::char_traits<char>::length(name)
-                && key.substr(0, prefix.size()) == prefix && key.substr(prefix.size()) == name) {
+            if (!known && key.size() == prefix.size() + std::char_traits<char>::length(name) &&
+                key.substr(0, prefix.size()) == prefix && key.substr(prefix.size()) == name) {
                 known = true;
                 valid = decodeValue(value, field);
             }
@@ -192,8 +198,8 @@ Result<void> TaskBlockReader::take(std::string_view line)
         valid = parseInteger(value, request_.settings.progressIntervalMs);
     } else if (key == "logLevel") {
         known = true;
-        valid = parseInteger(value, request_.settings.logLevel) && request_.settings.logLevel >= 0
-                && request_.settings.logLevel <= 7;
+        valid = parseInteger(value, request_.settings.logLevel) && request_.settings.logLevel >= 0 &&
+                request_.settings.logLevel <= 7;
     } else if (key == "preview") {
         known = true;
         valid = decodeValue(value, request_.preview);
@@ -234,9 +240,9 @@ std::optional<Command> parseCommand(std::string_view line)
 
 std::string progressLine(const TranscodeProgress& p)
 {
-    return "progress " + std::to_string(p.frameNumber) + " " + fixedText(p.fps, 3) + " "
-           + fixedText(p.quality, 3) + " " + fixedText(p.bitRate, 3) + " " + std::to_string(p.currentSize) + " "
-           + std::to_string(p.currentDuration) + " " + std::to_string(p.totalDuration) + "\n";
+    return "progress " + std::to_string(p.frameNumber) + " " + fixedText(p.fps, 3) + " " + fixedText(p.quality, 3) + " " +
+           fixedText(p.bitRate, 3) + " " + std::to_string(p.currentSize) + " " + std::to_string(p.currentDuration) + " " +
+           std::to_string(p.totalDuration) + "\n";
 }
 
 std::string logLine(uint64_t threadId, int level, std::string_view message)
@@ -260,9 +266,9 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
         auto f = splitFields(line.substr(9), 7);
         double fps = 0, quality = 0, bitRate = 0;
         TranscodeProgress& p = message.progress;
-        if (f.size() != 7 || !parseInteger(f[0], p.frameNumber) || !parseDecimal(f[1], fps)
-            || !parseDecimal(f[2], quality) || !parseDecimal(f[3], bitRate) || !parseInteger(f[4], p.currentSize)
-            || !parseInteger(f[5], p.currentDuration) || !parseInteger(f[6], p.totalDuration))
+        if (f.size() != 7 || !parseInteger(f[0], p.frameNumber) || !parseDecimal(f[1], fps) ||
+            !parseDecimal(f[2], quality) || !parseDecimal(f[3], bitRate) || !parseInteger(f[4], p.currentSize) ||
+            !parseInteger(f[5], p.currentDuration) || !parseInteger(f[6], p.totalDuration))
             return std::nullopt;
         p.fps = fps;
         p.quality = static_cast<float>(quality);
@@ -272,8 +278,8 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
     }
     if (line.starts_with("log ")) {
         auto f = splitFields(line.substr(4), 3);
-        if (f.size() != 3 || !parseInteger(f[0], message.threadId) || !parseInteger(f[1], message.level)
-            || message.level < 0 || message.level > 7)
+        if (f.size() != 3 || !parseInteger(f[0], message.threadId) || !parseInteger(f[1], message.level) ||
+            message.level < 0 || message.level > 7)
             return std::nullopt;
         message.text = unescape(f[2]);
         message.kind = WorkerMessage::Kind::Log;

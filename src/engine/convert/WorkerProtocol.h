@@ -79,8 +79,8 @@ struct WorkerMessage {
     TranscodeProgress progress;
     uint64_t threadId = 0;
     int level = 0;
-    std::string text;         // log message
-    TranscodeResult result;   // for End
+    std::string text;        // log message
+    TranscodeResult result;  // for End
 };
 std::optional<WorkerMessage> parseWorkerMessage(std::string_view line);
 

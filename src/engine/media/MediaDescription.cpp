@@ -21,8 +21,8 @@ std::string clockText(int64_t microseconds)
 {
     int64_t centis = microseconds / 10000;
     char text[64];
-    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64,
-                  centis / 360000, centis / 6000 % 60, centis / 100 % 60, centis % 100);
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, centis / 360000,
+                  centis / 6000 % 60, centis / 100 % 60, centis % 100);
     return text;
 }
 

@@ -27,8 +27,8 @@ std::string mediaLibraryMismatch()
     };
     for (const Library& library : libraries) {
         if (AV_VERSION_MAJOR(library.runtime) != AV_VERSION_MAJOR(library.built))
-            return std::string(library.name) + " " + std::to_string(AV_VERSION_MAJOR(library.runtime))
-                   + " is installed, but this program needs version " + std::to_string(AV_VERSION_MAJOR(library.built));
+            return std::string(library.name) + " " + std::to_string(AV_VERSION_MAJOR(library.runtime)) +
+                   " is installed, but this program needs version " + std::to_string(AV_VERSION_MAJOR(library.built));
     }
     return {};
 }

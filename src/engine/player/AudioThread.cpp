@@ -78,8 +78,8 @@ bool PlaybackSession::playAudioFrame(const AVFrame& frame, int serial)
     int capacity = swr_get_out_samples(resampler_.get(), frame.nb_samples);
     audioBuffer_.resize(size_t(std::max(capacity, 0)) * audio_.channels() * 2);
     uint8_t* out[1] = {audioBuffer_.data()};
-    int samples = swr_convert(resampler_.get(), out, capacity,
-                              const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    int samples = swr_convert(resampler_.get(), out, capacity, const_cast<const uint8_t**>(frame.extended_data),
+                              frame.nb_samples);
     if (samples <= 0)
         return false;
     int bytes = samples * audio_.channels() * 2;
@@ -98,8 +98,8 @@ bool PlaybackSession::playAudioFrame(const AVFrame& frame, int serial)
 
 bool PlaybackSession::configureResampler(const AVFrame& frame)
 {
-    bool same = resampler_ && resamplerFormat_ == frame.format && resamplerRate_ == frame.sample_rate
-                && av_channel_layout_compare(&resamplerLayout_, &frame.ch_layout) == 0;
+    bool same = resampler_ && resamplerFormat_ == frame.format && resamplerRate_ == frame.sample_rate &&
+                av_channel_layout_compare(&resamplerLayout_, &frame.ch_layout) == 0;
     if (same)
         return true;
     resampler_.reset();

@@ -17,7 +17,10 @@ std::mutex loading;
 
 }  // namespace
 
-bool avLibrariesLoaded() { return loaded.load(); }
+bool avLibrariesLoaded()
+{
+    return loaded.load();
+}
 
 Result<void> loadAvLibraries(const std::string& folder)
 {
@@ -30,8 +33,8 @@ Result<void> loadAvLibraries(const std::string& folder)
     SDL_version sdl;
     SDL_GetVersion(&sdl);
     if (sdl.major != SDL_MAJOR_VERSION)
-        return Failure{failed + "SDL " + std::to_string(sdl.major) + " found, version "
-                       + std::to_string(SDL_MAJOR_VERSION) + " needed"};
+        return Failure{failed + "SDL " + std::to_string(sdl.major) + " found, version " + std::to_string(SDL_MAJOR_VERSION) +
+                       " needed"};
     // Audio may still be unavailable (no sound card): the player then runs
     // its video on its own clock, so a failure here is not the libraries'.
     if (!SDL_WasInit(SDL_INIT_AUDIO))

@@ -28,9 +28,9 @@ VideoImage FrameScaler::toRgb(const AVFrame& frame, Size size)
 {
     if (size.width <= 0 || size.height <= 0 || frame.width <= 0 || frame.height <= 0)
         return {};
-    SwsContext* context = sws_getCachedContext(
-        context_.release(), frame.width, frame.height, AVPixelFormat(frame.format), size.width,
-        size.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* context = sws_getCachedContext(context_.release(), frame.width, frame.height, AVPixelFormat(frame.format),
+                                               size.width, size.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr,
+                                               nullptr);
     context_.reset(context);
     if (!context)
         return {};

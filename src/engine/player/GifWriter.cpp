@@ -46,17 +46,15 @@ FramePtr toPalette(const VideoImage& image, int& code, std::string& step)
     FilterGraphPtr graph(avfilter_graph_alloc());
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
-    std::string args = "video_size=" + std::to_string(image.width) + "x" + std::to_string(image.height)
-                       + ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_RGB24))
-                       + ":time_base=1/25:pixel_aspect=1/1";
+    std::string args = "video_size=" + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                       ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_RGB24)) + ":time_base=1/25:pixel_aspect=1/1";
     step = "filter graph";
     code = graph ? 0 : AVERROR(ENOMEM);
     if (code >= 0)
-        code = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in",
-                                            args.c_str(), nullptr, graph.get());
+        code = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr,
+                                            graph.get());
     if (code >= 0)
-        code = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out",
-                                            nullptr, nullptr, graph.get());
+        code = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph.get());
     if (code < 0)
         return nullptr;
 
@@ -72,8 +70,7 @@ FramePtr toPalette(const VideoImage& image, int& code, std::string& step)
     inputs->filter_ctx = sink;
     AVFilterInOut* rawInputs = inputs.release();
     AVFilterInOut* rawOutputs = outputs.release();
-    code = avfilter_graph_parse_ptr(graph.get(),
-                                    "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse",
+    code = avfilter_graph_parse_ptr(graph.get(), "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse",
                                     &rawInputs, &rawOutputs, nullptr);
     inputs.reset(rawInputs);
     outputs.reset(rawOutputs);
@@ -92,8 +89,8 @@ FramePtr toPalette(const VideoImage& image, int& code, std::string& step)
     if (code < 0)
         return nullptr;
     for (int row = 0; row < image.height; ++row)
-        std::memcpy(frame->data[0] + row * frame->linesize[0],
-                    image.rgb.data() + size_t(row) * image.bytesPerLine(), size_t(image.bytesPerLine()));
+        std::memcpy(frame->data[0] + row * frame->linesize[0], image.rgb.data() + size_t(row) * image.bytesPerLine(),
+                    size_t(image.bytesPerLine()));
     code = av_buffersrc_add_frame(source, frame.get());
     if (code >= 0)
         code = av_buffersrc_add_frame(source, nullptr);
@@ -139,8 +136,8 @@ GifResult encodeGif(const VideoImage& image)
     if (!stream)
         return failure("muxer", AVERROR(ENOMEM));
     stream->time_base = encoder->time_base;
-    if ((code = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0
-        || (code = avio_open_dyn_buf(&output->pb)) < 0)
+    if ((code = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0 ||
+        (code = avio_open_dyn_buf(&output->pb)) < 0)
         return failure("muxer", code);
     AVDictionary* rawOptions = nullptr;
     av_dict_set(&rawOptions, "loop", "-1", 0);  // a still picture: no animation loop

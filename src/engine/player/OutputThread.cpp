@@ -91,8 +91,8 @@ void PlaybackSession::show(FrameItem& item)
         std::lock_guard lock(presentMutex_);
         screen = screen_;
     }
-    VideoImage image = presentScaler_.toRgb(
-        frame, fitInside({frame.width, frame.height}, facts_.sarNum, facts_.sarDen, screen));
+    VideoImage image = presentScaler_.toRgb(frame,
+                                            fitInside({frame.width, frame.height}, facts_.sarNum, facts_.sarDen, screen));
     // Kept before it reaches the screen: a snapshot of the frame on screen
     // always finds it.
     {

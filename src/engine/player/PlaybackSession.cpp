@@ -77,8 +77,7 @@ Result<void> PlaybackSession::openStreams()
             reasons += " video: " + decoder.error() + ";";
         }
     }
-    int audio = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video >= 0 ? video : -1,
-                                    nullptr, 0);
+    int audio = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video >= 0 ? video : -1, nullptr, 0);
     if (audio >= 0) {
         AVStream& stream = *input_->streams[audio];
         if (Result<CodecContextPtr> decoder = openDecoder(stream, 1)) {
@@ -107,7 +106,10 @@ PlaybackSession::~PlaybackSession()
     av_channel_layout_uninit(&resamplerLayout_);
 }
 
-std::string PlaybackSession::infoText() const { return describeMedia(*input_, path_); }
+std::string PlaybackSession::infoText() const
+{
+    return describeMedia(*input_, path_);
+}
 
 void PlaybackSession::start(VideoSink* sink, Size screen, bool paused, const std::atomic<bool>* mute,
                             SessionCallbacks callbacks)
@@ -125,8 +127,8 @@ void PlaybackSession::start(VideoSink* sink, Size screen, bool paused, const std
         Result<void> device = audio_.open(audioCodec_->sample_rate, channels);
         audioActive_ = device.ok();
         if (!audioActive_)
-            log(quotedPath(path_) + ": " + device.error() + "; "
-                + (facts_.hasVideo ? "the video plays on its own clock" : "the file plays silently"));
+            log(quotedPath(path_) + ": " + device.error() + "; " +
+                (facts_.hasVideo ? "the video plays on its own clock" : "the file plays silently"));
     }
     clock_.set(0);
     clock_.setPaused(paused);
@@ -204,8 +206,8 @@ void PlaybackSession::representLast()
         std::lock_guard lock(presentMutex_);
         screen = screen_;
     }
-    VideoImage image = ownerScaler_.toRgb(
-        *frame, fitInside({frame->width, frame->height}, facts_.sarNum, facts_.sarDen, screen));
+    VideoImage image = ownerScaler_.toRgb(*frame,
+                                          fitInside({frame->width, frame->height}, facts_.sarNum, facts_.sarDen, screen));
     std::lock_guard lock(presentMutex_);
     if (sink_ && !image.empty())
         sink_->present(std::move(image));

@@ -77,8 +77,7 @@ public:
     std::string infoText() const;
 
     // Starts the threads. The first frame is shown at once, also when paused.
-    void start(VideoSink* sink, Size screen, bool paused, const std::atomic<bool>* mute,
-               SessionCallbacks callbacks);
+    void start(VideoSink* sink, Size screen, bool paused, const std::atomic<bool>* mute, SessionCallbacks callbacks);
 
     void setPaused(bool paused);
     bool paused() const { return clock_.paused(); }

@@ -30,9 +30,15 @@ Player::~Player()
     retiring_.reset();
 }
 
-void Player::SetEvents(PlayerEvents* events) { channel_->events = events; }
+void Player::SetEvents(PlayerEvents* events)
+{
+    channel_->events = events;
+}
 
-bool Player::AVLibLoaded() const { return avLibrariesLoaded(); }
+bool Player::AVLibLoaded() const
+{
+    return avLibrariesLoaded();
+}
 
 bool Player::LoadAVLib(const std::string& folder)
 {
@@ -67,8 +73,7 @@ bool Player::Open(const std::string& file, VideoSink* screen, bool paused)
     int screenHeight = facts.height;
     dispatcher_.runSync([&] {
         if (channel_->events)
-            channel_->events->fileOpened(facts.durationUs, facts.width, facts.height, screenWidth,
-                                         screenHeight);
+            channel_->events->fileOpened(facts.durationUs, facts.width, facts.height, screenWidth, screenHeight);
     });
     // The handler may have called back into the player (Stop, another Open).
     if (!session_ || channel_->generation != generation)
@@ -139,7 +144,10 @@ void Player::Step()
     raiseState(PlayerState::Step);
 }
 
-void Player::Stop(bool wait) { stopSession(wait, true); }
+void Player::Stop(bool wait)
+{
+    stopSession(wait, true);
+}
 
 void Player::stopSession(bool wait, bool report)
 {
@@ -179,8 +187,7 @@ void Player::Seek(int64_t timeUs, int flags, bool wait)
         PlaybackSession* session = session_.get();
         int generation = channel_->generation;
         dispatcher_.waitPumping([this, session, generation] {
-            return session_.get() != session || channel_->generation != generation
-                   || session->seekSettled();
+            return session_.get() != session || channel_->generation != generation || session->seekSettled();
         });
     }
 }
@@ -196,8 +203,14 @@ void Player::UpdateScreenPosition()
         session_->representLast();
 }
 
-bool Player::Paused() const { return !session_ || session_->paused(); }
+bool Player::Paused() const
+{
+    return !session_ || session_->paused();
+}
 
-PlaybackStats Player::Stats() const { return session_ ? session_->stats() : PlaybackStats{}; }
+PlaybackStats Player::Stats() const
+{
+    return session_ ? session_->stats() : PlaybackStats{};
+}
 
 }  // namespace engine

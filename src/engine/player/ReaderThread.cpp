@@ -67,8 +67,7 @@ void PlaybackSession::performSeek()
         served = seekRequests_;
     }
     int64_t timestamp = target + startTimeUs_;
-    int result = avformat_seek_file(input_.get(), -1, INT64_MIN, timestamp, timestamp,
-                                    flags & ~AVSEEK_FLAG_BACKWARD);
+    int result = avformat_seek_file(input_.get(), -1, INT64_MIN, timestamp, timestamp, flags & ~AVSEEK_FLAG_BACKWARD);
     if (result < 0)
         log("Seeking in " + quotedPath(path_) + " failed: " + avErrorText(result));
     // Frames before the target are decoded (they lead up to it from the

@@ -37,8 +37,8 @@ AVRational fitFrameRate(const EncoderChoice& encoder, AVRational wanted)
 {
     if (encoder.id == AV_CODEC_ID_MPEG1VIDEO || encoder.id == AV_CODEC_ID_MPEG2VIDEO) {
         // The frame rates an MPEG-1/2 sequence header can name.
-        static const AVRational standard[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1},
-                                              {50, 1}, {60000, 1001}, {60, 1}, {0, 0}};
+        static const AVRational standard[] = {{24000, 1001}, {24, 1},       {25, 1}, {30000, 1001}, {30, 1},
+                                              {50, 1},       {60000, 1001}, {60, 1}, {0, 0}};
         return standard[av_find_nearest_q_idx(wanted, standard)];
     }
     if (encoder.codec && encoder.codec->supported_framerates)
@@ -65,7 +65,8 @@ int fitSampleRate(const EncoderChoice& encoder, const AVOutputFormat* container,
     if (flash && encoder.id == AV_CODEC_ID_MP3) {
         std::vector<int> flashRates = {44100, 22050, 11025};
         if (!allowed.empty())
-            std::erase_if(flashRates, [&](int rate) { return std::find(allowed.begin(), allowed.end(), rate) == allowed.end(); });
+            std::erase_if(flashRates,
+                          [&](int rate) { return std::find(allowed.begin(), allowed.end(), rate) == allowed.end(); });
         allowed = flashRates;
     }
     int rate = allowed.empty() ? wanted : nearestOf(allowed, wanted);

@@ -9,6 +9,8 @@ DiscStandard discStandard(TOptionTargetType target, bool pal)
 {
     const AVRational rate = pal ? av_make_q(25, 1) : av_make_q(30000, 1001);
     const int gop = pal ? 15 : 18;
+    // One standard per row group, its fields in the record's order.
+    // clang-format off
     switch (target) {
     case TOptionTargetType::ttVCD:
         return {"vcd", "mpeg1video", "mp2", 352, pal ? 288 : 240, rate, AV_PIX_FMT_NONE, gop,
@@ -25,6 +27,7 @@ DiscStandard discStandard(TOptionTargetType target, bool pal)
     case TOptionTargetType::ttIgnore:
         break;
     }
+    // clang-format on
     throw std::logic_error("no disc standard without a disc target");
 }
 

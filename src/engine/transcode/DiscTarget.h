@@ -14,7 +14,7 @@ extern "C" {
 namespace engine::transcoding {
 
 struct DiscStandard {
-    const char* muxer;          // "vcd", "svcd", "dvd"
+    const char* muxer;  // "vcd", "svcd", "dvd"
     const char* videoEncoder;
     const char* audioEncoder;
     int width;
@@ -25,14 +25,14 @@ struct DiscStandard {
     int64_t videoBitRate;
     int64_t maxRate;
     int64_t minRate;
-    int bufferSize;             // bits
-    bool scanOffset;            // SVCD scan offset user data
+    int bufferSize;   // bits
+    bool scanOffset;  // SVCD scan offset user data
     int64_t audioBitRate;
     int sampleRate;
-    int channels;               // 0: the source's
-    int packetSize;             // bytes per pack
-    int muxRate;                // bit/s, the mpeg muxer's "muxrate"; 0: its default
-    double preload;             // seconds; 0: none
+    int channels;    // 0: the source's
+    int packetSize;  // bytes per pack
+    int muxRate;     // bit/s, the mpeg muxer's "muxrate"; 0: its default
+    double preload;  // seconds; 0: none
 };
 
 // The settings of a disc target for PAL (25 frames) or NTSC (30000/1001).

@@ -11,8 +11,8 @@ namespace engine::transcoding {
 namespace {
 
 const char* const programStreamMuxers[] = {"mpeg", "vob", "dvd", "svcd", "vcd"};
-const AVCodecID programStreamAudio[] = {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3,
-                                        AV_CODEC_ID_AC3, AV_CODEC_ID_DTS, AV_CODEC_ID_PCM_S16BE,
+const AVCodecID programStreamAudio[] = {AV_CODEC_ID_MP1,     AV_CODEC_ID_MP2, AV_CODEC_ID_MP3,
+                                        AV_CODEC_ID_AC3,     AV_CODEC_ID_DTS, AV_CODEC_ID_PCM_S16BE,
                                         AV_CODEC_ID_PCM_DVD, AV_CODEC_ID_MLP, AV_CODEC_ID_TRUEHD};
 // Raw containers that hold exactly their default codec.
 const char* const singleCodecMuxers[] = {"adts", "mp3", "ac3", "eac3", "flac", "mp2", "amr"};
@@ -35,8 +35,7 @@ std::string aliasOf(const std::string& name)
     return name;
 }
 
-EncoderChoice encoderFor(AVCodecID id, AVMediaType type, const AVOutputFormat* container,
-                         const std::string& outputPath)
+EncoderChoice encoderFor(AVCodecID id, AVMediaType type, const AVOutputFormat* container, const std::string& outputPath)
 {
     if (id == AV_CODEC_ID_AMR_NB && !avcodec_find_encoder(id))
         return {nullptr, id, "libopencore_amrnb"};
@@ -97,9 +96,8 @@ EncoderChoice chooseEncoder(const std::string& requested, AVMediaType type, cons
             throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": the container " + container->name +
                                  " cannot hold " + avcodec_get_name(choice.id));
         EncoderChoice fallback = encoderFor(defaultId, type, container, outputPath);
-        log.warning("The container " + std::string(container->name) + " cannot hold " +
-                    avcodec_get_name(choice.id) + "; using its default " + kindOf(type) + " encoder " +
-                    fallback.name + " instead");
+        log.warning("The container " + std::string(container->name) + " cannot hold " + avcodec_get_name(choice.id) +
+                    "; using its default " + kindOf(type) + " encoder " + fallback.name + " instead");
         return fallback;
     }
     return choice;
@@ -117,11 +115,11 @@ const AVOutputFormat* chooseContainer(const std::string& fileFormat, const std::
     std::string extension = !fileExt.empty() ? fileExt : std::filesystem::path(outputPath).extension().string();
     if (!extension.empty() && extension.front() != '.')
         extension.insert(extension.begin(), '.');
-    const AVOutputFormat* format =
-        extension.size() > 1 ? av_guess_format(nullptr, ("output" + extension).c_str(), nullptr) : nullptr;
+    const AVOutputFormat* format = extension.size() > 1 ? av_guess_format(nullptr, ("output" + extension).c_str(), nullptr)
+                                                        : nullptr;
     if (!format)
-        throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no container for the extension '" +
-                             extension + "'");
+        throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no container for the extension '" + extension +
+                             "'");
     return format;
 }
 

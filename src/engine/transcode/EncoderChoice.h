@@ -23,7 +23,7 @@ namespace engine::transcoding {
 struct EncoderChoice {
     const AVCodec* codec = nullptr;  // FFmpeg's encoder; nullptr for our AMR-NB encoder
     AVCodecID id = AV_CODEC_ID_NONE;
-    std::string name;                // the encoder's name, for messages
+    std::string name;  // the encoder's name, for messages
 
     bool ownAmrNb() const { return codec == nullptr && id == AV_CODEC_ID_AMR_NB; }
 };

@@ -90,12 +90,10 @@ FrameFilter::FrameFilter(const std::string& sourceArgs, const char* sourceName, 
     if (!graph_)
         throw std::bad_alloc();
     const std::string what = std::string(sourceName) == "buffer" ? "video filters" : "audio filters";
-    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name(sourceName), "in", sourceArgs.c_str(),
-                                       nullptr, graph_.get()),
-          what + " (" + sourceArgs + ")");
-    check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name(sinkName), "out", nullptr, nullptr,
+    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name(sourceName), "in", sourceArgs.c_str(), nullptr,
                                        graph_.get()),
-          what);
+          what + " (" + sourceArgs + ")");
+    check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name(sinkName), "out", nullptr, nullptr, graph_.get()), what);
 
     FilterInOutPtr outputs(avfilter_inout_alloc());
     FilterInOutPtr inputs(avfilter_inout_alloc());

@@ -75,8 +75,7 @@ public:
     AVRational timeBase() const;
 
 private:
-    FrameFilter(const std::string& sourceArgs, const char* sourceName, const char* sinkName,
-                const std::string& chain);
+    FrameFilter(const std::string& sourceArgs, const char* sourceName, const char* sinkName, const std::string& chain);
 
     FilterGraphPtr graph_;
     AVFilterContext* source_ = nullptr;

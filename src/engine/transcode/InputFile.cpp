@@ -62,7 +62,8 @@ Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
         throw std::bad_alloc();
     int err = avcodec_parameters_to_context(context_.get(), stream->codecpar);
     if (err < 0)
-        throw TranscodeError("Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": " + avErrorText(err));
+        throw TranscodeError("Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": " +
+                             avErrorText(err));
     context_->pkt_timebase = stream->time_base;
     context_->thread_count = 0;  // as many as the machine has, like the ffmpeg command line
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -70,8 +71,8 @@ Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
     log_.clearFfmpegError();
     err = avcodec_open2(context_.get(), codec, nullptr);
     if (err < 0)
-        throw TranscodeError(withFfmpegDetail("Cannot open the " + std::string(kind) + " decoder " + codec->name +
-                                                  " for " + quotedPath(fileName) + ": " + avErrorText(err),
+        throw TranscodeError(withFfmpegDetail("Cannot open the " + std::string(kind) + " decoder " + codec->name + " for " +
+                                                  quotedPath(fileName) + ": " + avErrorText(err),
                                               log_));
 }
 
@@ -130,8 +131,7 @@ void Decoder::checkHealth() const
                              (firstFailure_.empty() ? std::string(": no frame could be decoded") : firstFailure_));
 }
 
-InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
-    : fileName_(options.FileName), log_(log)
+InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log) : fileName_(options.FileName), log_(log)
 {
     log_.clearFfmpegError();
     Result<InputContextPtr> input = openMediaInput(fileName_, options.FileFormat);
@@ -143,8 +143,8 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
     int videoIndex = wantVideo ? bestStream(raw, AVMEDIA_TYPE_VIDEO) : -1;
     int audioIndex = bestStream(raw, AVMEDIA_TYPE_AUDIO);
     if (videoIndex < 0 && audioIndex < 0)
-        throw TranscodeError("The source " + quotedPath(fileName_) + " has no " +
-                             (wantVideo ? "video or audio" : "audio") + " to convert");
+        throw TranscodeError("The source " + quotedPath(fileName_) + " has no " + (wantVideo ? "video or audio" : "audio") +
+                             " to convert");
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (int(i) != videoIndex && int(i) != audioIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -188,8 +188,8 @@ bool InputFile::read(AVPacket* packet)
             packet->dts -= offset;
         int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (at != AV_NOPTS_VALUE)
-            positionUs_ = std::max(positionUs_, av_rescale_q(at + std::max<int64_t>(packet->duration, 0),
-                                                             stream->time_base, AV_TIME_BASE_Q));
+            positionUs_ = std::max(
+                positionUs_, av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q));
         return true;
     }
 }
@@ -209,8 +209,8 @@ void InputFile::checkComplete() const
         const AVStream* stream = decoder->stream();
         if (stream->duration > 0) {
             int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-            expected = std::max(expected, av_rescale_q(start + stream->duration, stream->time_base, AV_TIME_BASE_Q) -
-                                              startUs_);
+            expected = std::max(expected,
+                                av_rescale_q(start + stream->duration, stream->time_base, AV_TIME_BASE_Q) - startUs_);
         } else {
             expected = std::max(expected, durationUs_);
         }

@@ -13,7 +13,7 @@ extern "C" {
 namespace engine::transcoding {
 
 struct FrameSize {
-    int width = 0;   // 0: not given
+    int width = 0;  // 0: not given
     int height = 0;
 };
 

@@ -37,8 +37,8 @@ void closeFd(int& fd)
 // `mustBeEmpty`: a placeholder someone wrote into is no longer ours).
 bool stillAt(int fd, const std::string& path, bool mustBeEmpty)
 {
-    struct stat held{};
-    struct stat now{};
+    struct stat held {};
+    struct stat now {};
     if (fd < 0 || ::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &now) != 0)
         return false;
     return held.st_dev == now.st_dev && held.st_ino == now.st_ino && (!mustBeEmpty || now.st_size == 0);
@@ -47,7 +47,7 @@ bool stillAt(int fd, const std::string& path, bool mustBeEmpty)
 bool isOneOf(const struct stat& file, const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
-        struct stat other{};
+        struct stat other {};
         if (::stat(path.c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino)
             return true;
     }
@@ -80,9 +80,9 @@ int lockOlderFile(const std::string& path, const std::vector<std::string>& keep)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    struct stat file{};
-    bool ours = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !isOneOf(file, keep)
-                && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillAt(fd, path, false);
+    struct stat file {};
+    bool ours = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !isOneOf(file, keep) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillAt(fd, path, false);
     if (!ours)
         closeFd(fd);
     return fd;
@@ -93,9 +93,8 @@ Result<int> createTemporary(const fs::path& folder, const std::string& output, s
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Seeded without opening a device: this must work where descriptors ran out.
-    thread_local std::mt19937_64 random(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(::gettid()));
+    thread_local std::mt19937_64 random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                        (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(::gettid()));
     std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = ".qvx-";

@@ -36,9 +36,9 @@
 namespace engine {
 
 struct OutputTarget {
-    std::string path;         // the claimed output name
-    std::string temporary;    // the task's temporary file, in the same folder
-    bool replaces = false;    // `path` is an older file that the finished output replaces
+    std::string path;       // the claimed output name
+    std::string temporary;  // the task's temporary file, in the same folder
+    bool replaces = false;  // `path` is an older file that the finished output replaces
 };
 
 class OutputClaim {

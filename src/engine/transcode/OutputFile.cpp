@@ -78,8 +78,8 @@ void OutputFile::keepDtsIncreasing(AVPacket* packet, int index)
         if (packet->dts < least) {
             if (!warnedDts_) {
                 warnedDts_ = true;
-                log_.warning("Timestamps of " + quotedPath(path_) + " went back in time (stream " +
-                             std::to_string(index) + "); they are moved forward");
+                log_.warning("Timestamps of " + quotedPath(path_) + " went back in time (stream " + std::to_string(index) +
+                             "); they are moved forward");
             }
             if (packet->pts != AV_NOPTS_VALUE && packet->pts >= packet->dts)
                 packet->pts = std::max(packet->pts, least);

@@ -18,8 +18,7 @@ bool globalHeaders(const AVOutputFormat* container)
 
 // A tag the container's tag tables do not give to this codec would make
 // the muxer refuse the file; it is dropped instead.
-uint32_t acceptedTag(uint32_t tag, const std::string& text, AVCodecID id, const AVOutputFormat* container,
-                     TaskLog& log)
+uint32_t acceptedTag(uint32_t tag, const std::string& text, AVCodecID id, const AVOutputFormat* container, TaskLog& log)
 {
     if (!tag || !container->codec_tag)
         return tag;
@@ -106,10 +105,10 @@ VideoPlan planVideo(const TOutputOptions& options, const std::optional<DiscStand
         filter.height = aligned.height;
     }
     if (aligned.width != wanted.width || aligned.height != wanted.height)
-        log.info("The encoder " + encoder.encoder.name + " takes sizes in multiples of " +
-                 std::to_string(alignment.width) + "x" + std::to_string(alignment.height) + "; " +
-                 std::to_string(wanted.width) + "x" + std::to_string(wanted.height) + " becomes " +
-                 std::to_string(aligned.width) + "x" + std::to_string(aligned.height));
+        log.info("The encoder " + encoder.encoder.name + " takes sizes in multiples of " + std::to_string(alignment.width) +
+                 "x" + std::to_string(alignment.height) + "; " + std::to_string(wanted.width) + "x" +
+                 std::to_string(wanted.height) + " becomes " + std::to_string(aligned.width) + "x" +
+                 std::to_string(aligned.height));
     filter.frameRate = fitted;
     filter.displayAspect = parseAspectRatio(options.FrameAspectRatio);
 

@@ -76,8 +76,7 @@ public:
 
     int frameSize() const override
     {
-        if (context_->codec_type != AVMEDIA_TYPE_AUDIO ||
-            (context_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+        if (context_->codec_type != AVMEDIA_TYPE_AUDIO || (context_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
             return 0;
         return context_->frame_size;
     }
@@ -107,8 +106,8 @@ CodecContextPtr allocContext(const AVCodec* codec)
     return context;
 }
 
-std::unique_ptr<StreamEncoder> open(CodecContextPtr context, const CodecOptions& options,
-                                    const std::string& outputPath, TaskLog& log)
+std::unique_ptr<StreamEncoder> open(CodecContextPtr context, const CodecOptions& options, const std::string& outputPath,
+                                    TaskLog& log)
 {
     Dictionary dictionary;
     for (const auto& [key, value] : options)

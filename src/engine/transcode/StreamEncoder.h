@@ -41,9 +41,9 @@ struct VideoEncoderSettings {
     AVPixelFormat format = AV_PIX_FMT_NONE;
     AVRational frameRate{25, 1};
     AVRational sampleAspect{0, 1};
-    int64_t bitRate = 0;     // 0: the encoder's default
-    uint32_t codecTag = 0;   // 0: the container's
-    std::string preset;      // "libx264-default" or the name of an FFmpeg preset file
+    int64_t bitRate = 0;    // 0: the encoder's default
+    uint32_t codecTag = 0;  // 0: the container's
+    std::string preset;     // "libx264-default" or the name of an FFmpeg preset file
     CodecOptions options;
     bool globalHeader = false;
 };
@@ -53,16 +53,16 @@ struct AudioEncoderSettings {
     int sampleRate = 0;
     AVSampleFormat format = AV_SAMPLE_FMT_NONE;
     AVChannelLayout layout{};
-    int64_t bitRate = 0;     // 0: the encoder's default
+    int64_t bitRate = 0;  // 0: the encoder's default
     CodecOptions options;
     bool globalHeader = false;
 };
 
 // Both throw TranscodeError naming outputPath, with FFmpeg's reason, when
 // the encoder refuses its settings.
-std::unique_ptr<StreamEncoder> openVideoEncoder(const VideoEncoderSettings& settings,
-                                                const std::string& outputPath, TaskLog& log);
-std::unique_ptr<StreamEncoder> openAudioEncoder(const AudioEncoderSettings& settings,
-                                                const std::string& outputPath, TaskLog& log);
+std::unique_ptr<StreamEncoder> openVideoEncoder(const VideoEncoderSettings& settings, const std::string& outputPath,
+                                                TaskLog& log);
+std::unique_ptr<StreamEncoder> openAudioEncoder(const AudioEncoderSettings& settings, const std::string& outputPath,
+                                                TaskLog& log);
 
 }  // namespace engine::transcoding

@@ -12,10 +12,18 @@ namespace engine::transcoding {
 StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter,
                                std::unique_ptr<StreamEncoder> encoder, int outputIndex, OutputFile& output,
                                MuxedSoFar& muxed, TranscodeObserver* preview)
-    : decoder_(decoder), filter_(std::move(filter)), rebuildFilter_(std::move(rebuildFilter)),
-      encoder_(std::move(encoder)), outputIndex_(outputIndex), output_(output), muxed_(muxed), preview_(preview),
-      isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO), decoded_(allocFrame()),
-      filtered_(allocFrame()), packet_(allocPacket())
+    : decoder_(decoder),
+      filter_(std::move(filter)),
+      rebuildFilter_(std::move(rebuildFilter)),
+      encoder_(std::move(encoder)),
+      outputIndex_(outputIndex),
+      output_(output),
+      muxed_(muxed),
+      preview_(preview),
+      isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
+      decoded_(allocFrame()),
+      filtered_(allocFrame()),
+      packet_(allocPacket())
 {
     const AVCodecContext* context = decoder.context();
     filterWidth_ = context->width;

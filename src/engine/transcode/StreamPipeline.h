@@ -27,9 +27,8 @@ public:
     // be empty for audio).
     using FilterFactory = std::function<FrameFilter(const AVFrame& frame)>;
 
-    StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter,
-                   std::unique_ptr<StreamEncoder> encoder, int outputIndex, OutputFile& output,
-                   MuxedSoFar& muxed, TranscodeObserver* preview);
+    StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter, std::unique_ptr<StreamEncoder> encoder,
+                   int outputIndex, OutputFile& output, MuxedSoFar& muxed, TranscodeObserver* preview);
 
     // Decodes one packet of the source stream and carries what comes out
     // through to the muxer.

@@ -51,15 +51,16 @@ void ffmpegCallback(void* object, int level, const char* format, va_list args)
 
 int ffmpegLevelFor(int ourLevel)
 {
-    static const int levels[] = {AV_LOG_QUIET, AV_LOG_PANIC, AV_LOG_FATAL, AV_LOG_ERROR,
-                                 AV_LOG_WARNING, AV_LOG_INFO, AV_LOG_VERBOSE, AV_LOG_DEBUG};
+    static const int levels[] = {AV_LOG_QUIET,   AV_LOG_PANIC, AV_LOG_FATAL,   AV_LOG_ERROR,
+                                 AV_LOG_WARNING, AV_LOG_INFO,  AV_LOG_VERBOSE, AV_LOG_DEBUG};
     return levels[std::clamp(ourLevel, 0, 7)];
 }
 
 }  // namespace
 
 TaskLog::TaskLog(TranscodeObserver& observer, int maxLevel)
-    : observer_(observer), maxLevel_(maxLevel),
+    : observer_(observer),
+      maxLevel_(maxLevel),
       // Errors are always caught, to be quoted as FFmpeg's reason.
       maxFfmpegLevel_(std::max(ffmpegLevelFor(maxLevel), int(AV_LOG_ERROR)))
 {
@@ -80,13 +81,20 @@ TaskLog::~TaskLog()
 
 int TaskLog::levelOf(int ffmpegLevel)
 {
-    if (ffmpegLevel <= AV_LOG_QUIET) return 0;
-    if (ffmpegLevel <= AV_LOG_PANIC) return 1;
-    if (ffmpegLevel <= AV_LOG_FATAL) return 2;
-    if (ffmpegLevel <= AV_LOG_ERROR) return 3;
-    if (ffmpegLevel <= AV_LOG_WARNING) return 4;
-    if (ffmpegLevel <= AV_LOG_INFO) return 5;
-    if (ffmpegLevel <= AV_LOG_VERBOSE) return 6;
+    if (ffmpegLevel <= AV_LOG_QUIET)
+        return 0;
+    if (ffmpegLevel <= AV_LOG_PANIC)
+        return 1;
+    if (ffmpegLevel <= AV_LOG_FATAL)
+        return 2;
+    if (ffmpegLevel <= AV_LOG_ERROR)
+        return 3;
+    if (ffmpegLevel <= AV_LOG_WARNING)
+        return 4;
+    if (ffmpegLevel <= AV_LOG_INFO)
+        return 5;
+    if (ffmpegLevel <= AV_LOG_VERBOSE)
+        return 6;
     return 7;
 }
 

@@ -140,8 +140,8 @@ private:
             in.sampleAspect = frame.sample_aspect_ratio;
             return FrameFilter::video(in, fixed);
         };
-        return std::make_unique<StreamPipeline>(decoder, std::move(filter), rebuild, std::move(encoder),
-                                                stream->index, output, muxed_, &observer_);
+        return std::make_unique<StreamPipeline>(decoder, std::move(filter), rebuild, std::move(encoder), stream->index,
+                                                output, muxed_, &observer_);
     }
 
     std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output)
@@ -158,8 +158,8 @@ private:
         AVStream* stream = output.addStream();
         encoder->copyParameters(stream->codecpar);
         stream->time_base = encoder->timeBase();
-        return std::make_unique<StreamPipeline>(decoder, std::move(filter), nullptr, std::move(encoder),
-                                                stream->index, output, muxed_, nullptr);
+        return std::make_unique<StreamPipeline>(decoder, std::move(filter), nullptr, std::move(encoder), stream->index,
+                                                output, muxed_, nullptr);
     }
 
     void reportProgress(const InputFile& source, const OutputFile& output, bool last)
@@ -238,9 +238,8 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
 TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
                           const TranscodeSettings& settings)
 {
-    return runTask(input, output, observer, settings, [&] {
-        return OutputClaim::make(output.FileName, settings.overwrite, {input.FileName});
-    });
+    return runTask(input, output, observer, settings,
+                   [&] { return OutputClaim::make(output.FileName, settings.overwrite, {input.FileName}); });
 }
 
 TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, const OutputTarget& claimed,

@@ -66,8 +66,8 @@ struct TranscodeSettings {
 };
 
 // Claims output.FileName itself.
-TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output,
-                          TranscodeObserver& observer, const TranscodeSettings& settings = {});
+TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, TranscodeObserver& observer,
+                          const TranscodeSettings& settings = {});
 // Writes into a claim made by the caller (the converter, for its worker);
 // output.FileName is the claimed name.
 TranscodeResult transcode(const TInputOptions& input, const TOutputOptions& output, const OutputTarget& claimed,

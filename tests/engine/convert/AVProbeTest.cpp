@@ -14,8 +14,8 @@ using testsupport::ClipSpec;
 
 TEST(AVProbe, DescribesDurationSizeAndEveryStream)
 {
-    std::string clip = testsupport::makeClip({.name = "probe-av.mp4", .seconds = 2, .width = 320, .height = 240,
-                                              .extraArgs = "-c:v mpeg4 -c:a aac"});
+    std::string clip = testsupport::makeClip(
+        {.name = "probe-av.mp4", .seconds = 2, .width = 320, .height = 240, .extraArgs = "-c:v mpeg4 -c:a aac"});
     engine::AVProbe probe;
     ASSERT_TRUE(probe.LoadFile(clip)) << probe.LastErrMsg();
     EXPECT_NEAR(probe.FileStreamInfo().Duration, 2'000'000, 100'000);

@@ -44,8 +44,10 @@ ConverterTest::~ConverterTest()
         return;
     // The converter lost track of its batch; destroying it would wait
     // forever. Its workers are killed and the test process ends here.
-    std::fprintf(stderr, "The batch did not end within %lld s of a stop; the workers are killed and the test "
-                         "process ends.\n", static_cast<long long>(stopDeadline.count()));
+    std::fprintf(stderr,
+                 "The batch did not end within %lld s of a stop; the workers are killed and the test "
+                 "process ends.\n",
+                 static_cast<long long>(stopDeadline.count()));
     for (int i = 0; i < converter.TaskCount(); ++i) {
         if (long pid = converter.WorkerProcessId(i))
             ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -61,9 +63,9 @@ void ConverterTest::pumpUntil(const std::function<bool()>& done, std::string_vie
     auto giveUpAt = std::chrono::steady_clock::now() + waitDeadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= giveUpAt)
-            throw std::runtime_error(std::filesystem::path(where.file_name()).filename().string() + ":" + std::to_string(where.line()) + ": waited "
-                                     + std::to_string(waitDeadline.count()) + " s for " + std::string(what)
-                                     + ", and it never came");
+            throw std::runtime_error(std::filesystem::path(where.file_name()).filename().string() + ":" +
+                                     std::to_string(where.line()) + ": waited " + std::to_string(waitDeadline.count()) +
+                                     " s for " + std::string(what) + ", and it never came");
         dispatcher.pump(std::chrono::milliseconds(50));
     }
 }

@@ -56,7 +56,7 @@ protected:
     void pumpUntil(const std::function<bool()>& done, std::string_view what = "the condition",
                    std::source_location where = std::source_location::current());
 
-    std::vector<Event> ends() const;          // task ends and the batch end, in order
+    std::vector<Event> ends() const;  // task ends and the batch end, in order
     int progressCount(int task) const;
     const engine::TTerminateInfo* endOf(int task) const;
 

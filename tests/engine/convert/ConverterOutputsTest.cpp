@@ -34,7 +34,10 @@ protected:
         ASSERT_TRUE(converter.LoadAVLib("")) << converter.LastErrMsg();
         converter.SetProgressInterval(100);
         clip = testsupport::makeClip({.name = "convert-outputs.avi", .seconds = 2, .extraArgs = "-c:v mpeg4 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run-long.avi", .seconds = 20, .width = 1280, .height = 720,
+        longClip = testsupport::makeClip({.name = "convert-run-long.avi",
+                                          .seconds = 20,
+                                          .width = 1280,
+                                          .height = 720,
                                           .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
         options.FileExt = ".avi";
         options.VideoCodec = "mpeg4";
@@ -58,7 +61,7 @@ TEST_F(ConverterOutputsTest, OverwriteReplacesAnOlderOutputButNeverASourceOfTheB
     const std::string source = readAll(dir.file("x.avi"));
     writeAll(dir.file("older.avi"), "an older output");
     converter.SetOverwrite(true);
-    addJob(clip, "x.avi", options);    // x.avi is the next task's source
+    addJob(clip, "x.avi", options);  // x.avi is the next task's source
     addJob(dir.file("x.avi"), "y.avi", options);
     addJob(clip, "older.avi", options);
     ASSERT_TRUE(converter.Start(1));
@@ -98,7 +101,10 @@ struct Intruder {
     std::function<void(const std::string& path)> act;
 };
 
-void PrintTo(const Intruder& intruder, std::ostream* out) { *out << intruder.name; }
+void PrintTo(const Intruder& intruder, std::ostream* out)
+{
+    *out << intruder.name;
+}
 
 class NameTakenWhileRunning : public ConverterOutputsTest, public ::testing::WithParamInterface<Intruder> {};
 

@@ -32,9 +32,15 @@ protected:
         // Progress soon after a task starts, so the tests can act while
         // the tasks of the long clip are in the middle of their work.
         converter.SetProgressInterval(100);
-        clip = testsupport::makeClip(
-            {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480, .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run-long.avi", .seconds = 20, .width = 1280, .height = 720,
+        clip = testsupport::makeClip({.name = "convert-run.avi",
+                                      .seconds = 8,
+                                      .width = 640,
+                                      .height = 480,
+                                      .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
+        longClip = testsupport::makeClip({.name = "convert-run-long.avi",
+                                          .seconds = 20,
+                                          .width = 1280,
+                                          .height = 720,
                                           .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
         options.FileExt = ".avi";
         options.VideoCodec = "mpeg4";
@@ -87,9 +93,8 @@ TEST_F(RealWorkerTest, ThreeAtOnceOfFiveInIndexOrderThenTheBatchEnd)
     EXPECT_GT(firstProgressOf(3), nthEnd(1));
     EXPECT_GT(firstProgressOf(4), nthEnd(2));
     // The last progress of a task tells the whole source.
-    auto lastProgress = std::find_if(events.rbegin(), events.rend(), [](const Event& e) {
-        return e.kind == Event::Progress && e.task == 0;
-    });
+    auto lastProgress = std::find_if(events.rbegin(), events.rend(),
+                                     [](const Event& e) { return e.kind == Event::Progress && e.task == 0; });
     ASSERT_NE(lastProgress, events.rend());
     EXPECT_NEAR(lastProgress->progress.TotalDuration, 8'000'000, 200'000);
     EXPECT_NEAR(lastProgress->progress.CurrentDuration, 8'000'000, 200'000);

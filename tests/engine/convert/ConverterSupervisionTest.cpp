@@ -191,8 +191,8 @@ TEST_F(ScriptedWorkerTest, WhileABatchRunsTheTaskListIsRefusedAnyChange)
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.attempt()) << c.operation;
-        EXPECT_NE(converter.LastErrMsg().find("while a batch"), std::string::npos) << c.operation << ": "
-                                                                                  << converter.LastErrMsg();
+        EXPECT_NE(converter.LastErrMsg().find("while a batch"), std::string::npos)
+            << c.operation << ": " << converter.LastErrMsg();
         EXPECT_EQ(converter.TaskCount(), 2) << c.operation;
     }
 

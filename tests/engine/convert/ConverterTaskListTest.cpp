@@ -90,8 +90,14 @@ TEST_F(ConverterTest, SetOutputFileRefusesOutputsThatCannotBeWritten)
 TEST_F(ConverterTest, RemoveTaskMovesLaterTasksDownAndClearEmptiesTheList)
 {
     std::string a = shortClip();
-    std::string b = testsupport::makeClip({.name = "convert-b.wav", .seconds = 1, .width = 0, .height = 0,
-                                           .frameRate = "25", .sampleRate = 22050, .channels = 1, .extraArgs = {}});
+    std::string b = testsupport::makeClip({.name = "convert-b.wav",
+                                           .seconds = 1,
+                                           .width = 0,
+                                           .height = 0,
+                                           .frameRate = "25",
+                                           .sampleRate = 22050,
+                                           .channels = 1,
+                                           .extraArgs = {}});
     std::string c = testsupport::makeClip({.name = "convert-c.mkv", .seconds = 1, .extraArgs = {}});
     for (const std::string& source : {a, b, c})
         converter.AddTask(source, {});
@@ -128,8 +134,7 @@ TEST(WorkerLocation, FirstFolderHoldingARunnableWorkerWins)
     fs::create_directory(none.file(engine::workerProgramName));  // a folder by that name is no program
 
     std::string reason;
-    EXPECT_EQ(engine::findWorker({"", none.path().string(), notRunnable.path().string(), runnable.path().string()},
-                                 reason),
+    EXPECT_EQ(engine::findWorker({"", none.path().string(), notRunnable.path().string(), runnable.path().string()}, reason),
               runnable.file(engine::workerProgramName));
 
     EXPECT_EQ(engine::findWorker({none.path().string(), notRunnable.path().string()}, reason), "");

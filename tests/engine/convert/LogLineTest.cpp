@@ -19,9 +19,8 @@ TEST(LogLine, HashThreadDotLevelColonMessage)
 TEST(LogLine, FfmpegLevelsMapOntoZeroToSeven)
 {
     const std::pair<int, int> cases[] = {
-        {AV_LOG_QUIET, 0}, {AV_LOG_PANIC, 1}, {AV_LOG_FATAL, 2},   {AV_LOG_ERROR, 3},
-        {AV_LOG_WARNING, 4}, {AV_LOG_INFO, 5}, {AV_LOG_VERBOSE, 6}, {AV_LOG_DEBUG, 7},
-        {AV_LOG_TRACE, 7},
+        {AV_LOG_QUIET, 0}, {AV_LOG_PANIC, 1},   {AV_LOG_FATAL, 2}, {AV_LOG_ERROR, 3}, {AV_LOG_WARNING, 4},
+        {AV_LOG_INFO, 5},  {AV_LOG_VERBOSE, 6}, {AV_LOG_DEBUG, 7}, {AV_LOG_TRACE, 7},
     };
     for (auto [av, level] : cases)
         EXPECT_EQ(engine::logLevelFromAv(av), level) << "av level " << av;

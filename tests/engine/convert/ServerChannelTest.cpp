@@ -31,8 +31,8 @@ TEST(ServerChannel, MessagesRoundTripAndNonsenseIsNoMessage)
     auto ready = channel::parse(channel::ready);
     ASSERT_TRUE(ready && ready->kind == Kind::Ready);
 
-    for (const char* nonsense : {"", "ready now", "worker", "worker 4", "worker -1", "worker 1x", "pid 0", "pid -3",
-                                 "pid", "error", "error x reason", "hello"})
+    for (const char* nonsense : {"", "ready now", "worker", "worker 4", "worker -1", "worker 1x", "pid 0", "pid -3", "pid",
+                                 "error", "error x reason", "hello"})
         EXPECT_FALSE(channel::parse(nonsense)) << "'" << nonsense << "'";
 }
 

@@ -104,9 +104,18 @@ TEST(WorkerProtocol, TaskBlockCarriesEveryFieldUnchanged)
 
 TEST(WorkerProtocol, TaskReaderRefusesWhatIsNotATaskLine)
 {
-    const char* bad[] = {"in.NoSuchField=1", "out.VideoBitrate=fast", "out.DisableVideo=True",
-                         "out.TargetType=9", "out.TargetType=4", "out.NormType=3",
-                         "out.NormDefault=-1", "replaces=yes", "progressInterval=", "logLevel=8", "hello", "in.FileNameX=a"};
+    const char* bad[] = {"in.NoSuchField=1",
+                         "out.VideoBitrate=fast",
+                         "out.DisableVideo=True",
+                         "out.TargetType=9",
+                         "out.TargetType=4",
+                         "out.NormType=3",
+                         "out.NormDefault=-1",
+                         "replaces=yes",
+                         "progressInterval=",
+                         "logLevel=8",
+                         "hello",
+                         "in.FileNameX=a"};
     for (const char* line : bad) {
         protocol::TaskBlockReader reader;
         engine::Result<void> taken = reader.take(line);
@@ -157,8 +166,15 @@ TEST(WorkerProtocol, WorkerMessagesRoundTrip)
 
 TEST(WorkerProtocol, MalformedWorkerLinesAreNotMessages)
 {
-    const char* bad[] = {"", "progress", "progress 1 2 3", "progress a 1 1 1 1 1 1", "log 1 9 too high",
-                         "log x 4 m", "end maybe text", "end", "Segmentation fault"};
+    const char* bad[] = {"",
+                         "progress",
+                         "progress 1 2 3",
+                         "progress a 1 1 1 1 1 1",
+                         "log 1 9 too high",
+                         "log x 4 m",
+                         "end maybe text",
+                         "end",
+                         "Segmentation fault"};
     for (const char* line : bad)
         EXPECT_FALSE(protocol::parseWorkerMessage(line)) << line;
 }

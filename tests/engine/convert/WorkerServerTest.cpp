@@ -28,7 +28,10 @@ protected:
         ASSERT_TRUE(converter.LoadAVLib(workerFolder.path().string())) << converter.LastErrMsg();
         converter.SetProgressInterval(100);
         shortClip = testsupport::makeClip({.name = "server-short.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480,
+        longClip = testsupport::makeClip({.name = "convert-run.avi",
+                                          .seconds = 8,
+                                          .width = 640,
+                                          .height = 480,
                                           .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
         options.FileExt = ".avi";
         options.VideoCodec = "mpeg4";
@@ -121,10 +124,12 @@ TEST_F(WorkerServerTest, AProgramThatCannotServeFailsLoadingWithItsReason)
         {"libraries missing",
          "echo 'quorvinxvid-worker: error while loading shared libraries: libavcodec.so.59: cannot open shared "
          "object file' >&2; exit 127",
-         false, {"exited with status 127", "libavcodec.so.59: cannot open"}},
+         false,
+         {"exited with status 127", "libavcodec.so.59: cannot open"}},
         {"libraries of another version",
          "printf 'error 0 libavcodec 60 is installed, but this program needs version 59' >&0",
-         false, {"Cannot load the media libraries: libavcodec 60 is installed"}},
+         false,
+         {"Cannot load the media libraries: libavcodec 60 is installed"}},
         {"another protocol", "echo hello >&0; sleep 1", false, {"does not speak the server protocol", "hello"}},
         // Ending at once without a word: no server, a program start per task.
         {"no server offered", "exit 0", true, {}},

@@ -17,8 +17,7 @@ using testsupport::makeClip;
 
 namespace {
 
-ClipSpec clip(std::string name, double seconds, int width = 320, int height = 240,
-              int sampleRate = 44100)
+ClipSpec clip(std::string name, double seconds, int width = 320, int height = 240, int sampleRate = 44100)
 {
     ClipSpec spec;
     spec.name = std::move(name);
@@ -162,7 +161,8 @@ std::string clipWithoutCues()
     if (!std::filesystem::exists(path)) {
         std::string part = path + ".part" + std::to_string(::getpid());
         testsupport::runCommand("ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=320x240:rate=25:duration=10 "
-                                "-c:v mpeg4 -g 250 -f matroska - > " + testsupport::shellQuote(part));
+                                "-c:v mpeg4 -g 250 -f matroska - > " +
+                                testsupport::shellQuote(part));
         std::filesystem::rename(part, path);
     }
     return path;

@@ -38,10 +38,7 @@ struct RecordingEvents : engine::PlayerEvents {
     void stateChanged(engine::PlayerState state) override { states.push_back(state); }
     void log(const std::string& line) override { logs.push_back(line); }
 
-    int count(engine::PlayerState state) const
-    {
-        return int(std::count(states.begin(), states.end(), state));
-    }
+    int count(engine::PlayerState state) const { return int(std::count(states.begin(), states.end(), state)); }
 };
 
 class RecordingSink : public engine::VideoSink {

@@ -26,12 +26,30 @@ using engine::TOptionTargetType;
 
 // How ffprobe names the demuxer of each container extension the catalogue uses.
 const std::map<std::string, std::string> probedFormatOfExtension = {
-    {".avi", "avi"}, {".mkv", "matroska,webm"}, {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"},
-    {".mov", "mov,mp4,m4a,3gp,3g2,mj2"}, {".3gp", "mov,mp4,m4a,3gp,3g2,mj2"},
-    {".m4a", "mov,mp4,m4a,3gp,3g2,mj2"}, {".asf", "asf"}, {".wmv", "asf"}, {".wma", "asf"},
-    {".mpg", "mpeg"}, {".vob", "mpeg"}, {".rm", "rm"}, {".ra", "rm"}, {".mp3", "mp3"}, {".mp2", "mp3"},
-    {".wav", "wav"}, {".aac", "aac"}, {".ogg", "ogg"}, {".ac3", "ac3"}, {".aiff", "aiff"},
-    {".flac", "flac"}, {".amr", "amr"}, {".flv", "flv"}, {".swf", "swf"},
+    {".avi", "avi"},
+    {".mkv", "matroska,webm"},
+    {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"},
+    {".mov", "mov,mp4,m4a,3gp,3g2,mj2"},
+    {".3gp", "mov,mp4,m4a,3gp,3g2,mj2"},
+    {".m4a", "mov,mp4,m4a,3gp,3g2,mj2"},
+    {".asf", "asf"},
+    {".wmv", "asf"},
+    {".wma", "asf"},
+    {".mpg", "mpeg"},
+    {".vob", "mpeg"},
+    {".rm", "rm"},
+    {".ra", "rm"},
+    {".mp3", "mp3"},
+    {".mp2", "mp3"},
+    {".wav", "wav"},
+    {".aac", "aac"},
+    {".ogg", "ogg"},
+    {".ac3", "ac3"},
+    {".aiff", "aiff"},
+    {".flac", "flac"},
+    {".amr", "amr"},
+    {".flv", "flv"},
+    {".swf", "swf"},
 };
 
 // The codec ffprobe reports for an encoder name of the catalogue; for an
@@ -104,7 +122,9 @@ double durationByCountedFrames(const std::string& path, double frameRate)
 {
     std::string output;
     testsupport::runCommand("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
-                            "stream=nb_read_packets -of csv=p=0 " + testsupport::shellQuote(path), &output);
+                            "stream=nb_read_packets -of csv=p=0 " +
+                                testsupport::shellQuote(path),
+                            &output);
     return std::atof(output.c_str()) / frameRate;
 }
 
@@ -132,9 +152,8 @@ TEST_P(CatalogueProfile, ConvertsTheClipIntoWhatTheProfileAsks)
     ASSERT_TRUE(probed);
     const Expected e = expectedOf(fields, extension);
     EXPECT_EQ(probed->formatName, e.format);
-    double duration = probed->duration > 0 || e.videoCodec.empty()
-                          ? probed->duration
-                          : durationByCountedFrames(output.FileName, e.frameRate);
+    double duration = probed->duration > 0 || e.videoCodec.empty() ? probed->duration
+                                                                   : durationByCountedFrames(output.FileName, e.frameRate);
     EXPECT_NEAR(duration, 1.0, 0.2);
     const auto* video = probed->firstOf("video");
     if (e.videoCodec.empty()) {

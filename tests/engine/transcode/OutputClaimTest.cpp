@@ -25,7 +25,7 @@ TEST(OutputClaim, TakesTheWantedNameOnlyWhenItMay)
 {
     struct Case {
         const char* name;
-        bool older;           // a file is at clip.avi
+        bool older;  // a file is at clip.avi
         bool overwrite;
         bool olderIsSource;   // that file is a source of the batch
         bool otherTaskHasIt;  // another running task claimed clip.avi

@@ -52,8 +52,8 @@ std::string longClip()
 std::string truncatedCopy(const testsupport::TempDir& dir, const std::string& source, double fraction)
 {
     std::string copy = dir.file("truncated.mkv");
-    testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(source) +
-                            " -c copy " + testsupport::shellQuote(copy));
+    testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(source) + " -c copy " +
+                            testsupport::shellQuote(copy));
     fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
     return copy;
 }
@@ -76,11 +76,14 @@ struct Case {
     const char* name;
     // Makes the source and returns its path; `output` may be changed.
     std::function<std::string(const testsupport::TempDir&, TOutputOptions&)> prepare;
-    const char* reason;         // part of the error text
-    bool namesOutput = false;   // the error names the output file, else the source
+    const char* reason;        // part of the error text
+    bool namesOutput = false;  // the error names the output file, else the source
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TranscodeErrors : public testing::TestWithParam<Case> {};
 
@@ -122,17 +125,26 @@ TEST_P(TranscodeErrors, FailWithFileAndReasonAndLeaveNoOutput)
 const Case cases[] = {
     {"MissingSource", [](auto& dir, auto&) { return dir.file("missing.mp4"); }, "No such file or directory"},
     {"EmptySource",
-     [](auto& dir, auto&) { writeAll(dir.file("empty.mp4"), ""); return dir.file("empty.mp4"); },
+     [](auto& dir, auto&) {
+         writeAll(dir.file("empty.mp4"), "");
+         return dir.file("empty.mp4");
+     },
      "Invalid data"},
     {"NotMedia",
-     [](auto& dir, auto&) { writeAll(dir.file("notes.avi"), "shopping list\nmilk\n"); return dir.file("notes.avi"); },
+     [](auto& dir, auto&) {
+         writeAll(dir.file("notes.avi"), "shopping list\nmilk\n");
+         return dir.file("notes.avi");
+     },
      "Invalid data"},
     {"TruncatedSource", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.5); }, "truncated"},
     {"TruncatedByAFewPercent", [](auto& dir, auto&) { return truncatedCopy(dir, longClip(), 0.92); }, "truncated"},
     {"CorruptSource", [](auto& dir, auto&) { return corruptCopy(dir, 0.0); }, "Cannot decode"},
     {"CorruptAfterItsStart", [](auto& dir, auto&) { return corruptCopy(dir, 0.2); }, "' at 00:00:0"},
     {"OutputFolderMissing",
-     [](auto& dir, TOutputOptions& o) { o.FileName = dir.file("no-such-folder/out.avi"); return clip(); },
+     [](auto& dir, TOutputOptions& o) {
+         o.FileName = dir.file("no-such-folder/out.avi");
+         return clip();
+     },
      "No such file or directory", true},
     {"OutputFolderIsAFile",
      [](auto& dir, TOutputOptions& o) {
@@ -142,13 +154,24 @@ const Case cases[] = {
      },
      "Not a directory", true},
     {"EncoderRefusesItsOptions",
-     [](auto&, TOutputOptions& o) { o.VideoCodec = "h261"; o.FrameSize = "640*480"; return clip(); },
+     [](auto&, TOutputOptions& o) {
+         o.VideoCodec = "h261";
+         o.FrameSize = "640*480";
+         return clip();
+     },
      "H.261", true},
     {"UnknownEncoder",
-     [](auto&, TOutputOptions& o) { o.AudioCodec = "no_such_encoder"; return clip(); },
+     [](auto&, TOutputOptions& o) {
+         o.AudioCodec = "no_such_encoder";
+         return clip();
+     },
      "unknown audio encoder 'no_such_encoder'", true},
     {"BadFrameSizeText",
-     [](auto&, TOutputOptions& o) { o.FrameSize = "big"; return clip(); }, "frame size 'big'", true},
+     [](auto&, TOutputOptions& o) {
+         o.FrameSize = "big";
+         return clip();
+     },
+     "frame size 'big'", true},
     {"OutputIsItsOwnSource",
      [](auto& dir, TOutputOptions& o) {
          fs::copy_file(clip(), dir.file("own.avi"));

@@ -25,8 +25,8 @@ std::string source()
 }
 
 struct Expected {
-    std::string format;       // ffprobe format_name
-    std::string videoCodec;   // "" when the output has no video
+    std::string format;      // ffprobe format_name
+    std::string videoCodec;  // "" when the output has no video
     int width = 0;
     int height = 0;
     std::string frameRate;
@@ -45,7 +45,10 @@ struct Case {
     Expected expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TranscodeOptions : public testing::TestWithParam<Case> {};
 
@@ -103,71 +106,133 @@ TEST_P(TranscodeOptions, ProduceTheFileAsked)
 }
 
 const Case cases[] = {
-    {"Mpeg4AviWithDivxTag", "a.avi",
+    {"Mpeg4AviWithDivxTag",
+     "a.avi",
      [](TOutputOptions& o) {
-         o.FileExt = ".avi"; o.VideoCodec = "mpeg4"; o.VideoTag = "DX50"; o.FrameRate = "25";
-         o.VideoBitrate = 816000; o.AudioCodec = "libmp3lame"; o.AudioChannels = 2; o.AudioSampleRate = 44100;
+         o.FileExt = ".avi";
+         o.VideoCodec = "mpeg4";
+         o.VideoTag = "DX50";
+         o.FrameRate = "25";
+         o.VideoBitrate = 816000;
+         o.AudioCodec = "libmp3lame";
+         o.AudioChannels = 2;
+         o.AudioSampleRate = 44100;
          o.AudioBitrate = 128000;
      },
      {"avi", "mpeg4", 320, 240, "25/1", "mp3", 44100, 2, "DX50"}},
-    {"X264Mp4ScaledToNtscRateWithFaacName", "a.mp4",
+    {"X264Mp4ScaledToNtscRateWithFaacName",
+     "a.mp4",
      [](TOutputOptions& o) {
-         o.FileExt = ".mp4"; o.VideoCodec = "libx264"; o.VideoPreset = "libx264-default"; o.FrameSize = "640*360";
-         o.FrameRate = "29.97"; o.VideoBitrate = 1200000; o.AudioCodec = "libfaac"; o.AudioSampleRate = 48000;
+         o.FileExt = ".mp4";
+         o.VideoCodec = "libx264";
+         o.VideoPreset = "libx264-default";
+         o.FrameSize = "640*360";
+         o.FrameRate = "29.97";
+         o.VideoBitrate = 1200000;
+         o.AudioCodec = "libfaac";
+         o.AudioSampleRate = 48000;
      },
      {"mov,mp4,m4a,3gp,3g2,mj2", "h264", 640, 360, "30000/1001", "aac", 48000, 2}},
-    {"Mp3WithoutVideo", "a.mp3",
+    {"Mp3WithoutVideo",
+     "a.mp3",
      [](TOutputOptions& o) {
-         o.FileExt = ".mp3"; o.DisableVideo = true; o.AudioCodec = "libmp3lame"; o.AudioSampleRate = 48000;
+         o.FileExt = ".mp3";
+         o.DisableVideo = true;
+         o.AudioCodec = "libmp3lame";
+         o.AudioSampleRate = 48000;
          o.AudioBitrate = 128000;
      },
      {"mp3", "", 0, 0, "", "mp3", 48000, 2}},
-    {"WmvInAsfByExtension", "a.wmv",
+    {"WmvInAsfByExtension",
+     "a.wmv",
      [](TOutputOptions& o) {
-         o.FileExt = ".asf"; o.VideoCodec = "wmv2"; o.AudioCodec = "wmav2"; o.FrameRate = "25";
+         o.FileExt = ".asf";
+         o.VideoCodec = "wmv2";
+         o.AudioCodec = "wmav2";
+         o.FrameRate = "25";
      },
      {"asf", "wmv2", 320, 240, "25/1", "wmav2", 44100, 2}},
-    {"DvdTargetNtscWinsOverJobValues", "a.mpg",
+    {"DvdTargetNtscWinsOverJobValues",
+     "a.mpg",
      [](TOutputOptions& o) {
-         o.TargetType = engine::TOptionTargetType::ttDVD; o.NormType = engine::TOptionNormType::ntNTSC;
-         o.FrameSize = "704*480"; o.FrameRate = "25"; o.AudioSampleRate = 44100;
+         o.TargetType = engine::TOptionTargetType::ttDVD;
+         o.NormType = engine::TOptionNormType::ntNTSC;
+         o.FrameSize = "704*480";
+         o.FrameRate = "25";
+         o.AudioSampleRate = 44100;
      },
      {"mpeg", "mpeg2video", 720, 480, "30000/1001", "ac3", 48000, 2}},
-    {"VcdTargetNormFromPalSource", "a.mpg",
+    {"VcdTargetNormFromPalSource",
+     "a.mpg",
      [](TOutputOptions& o) { o.TargetType = engine::TOptionTargetType::ttVCD; },
      {"mpeg", "mpeg1video", 352, 288, "25/1", "mp2", 44100, 2}},
-    {"AmrNbThroughOpencore", "a.amr",
+    {"AmrNbThroughOpencore",
+     "a.amr",
      [](TOutputOptions& o) {
-         o.FileExt = ".amr"; o.DisableVideo = true; o.AudioCodec = "libopencore_amrnb"; o.AudioChannels = 1;
-         o.AudioSampleRate = 8000; o.AudioBitrate = 7400;
+         o.FileExt = ".amr";
+         o.DisableVideo = true;
+         o.AudioCodec = "libopencore_amrnb";
+         o.AudioChannels = 1;
+         o.AudioSampleRate = 8000;
+         o.AudioBitrate = 7400;
      },
      {"amr", "", 0, 0, "", "amr_nb", 8000, 1}},
-    {"AacInProgramStreamFallsBackToMp2", "a.vob",
+    {"AacInProgramStreamFallsBackToMp2",
+     "a.vob",
      [](TOutputOptions& o) {
-         o.FileExt = ".vob"; o.FrameSize = "640*480"; o.FrameRate = "25"; o.AudioCodec = "libfaac";
+         o.FileExt = ".vob";
+         o.FrameSize = "640*480";
+         o.FrameRate = "25";
+         o.AudioCodec = "libfaac";
          o.AudioSampleRate = 48000;
      },
      {"mpeg", "mpeg2video", 640, 480, "25/1", "mp2", 48000, 2, {}, {}, "cannot hold aac"}},
-    {"Mpeg1TakesNearestStandardRate", "a.mpg",
-     [](TOutputOptions& o) { o.FileExt = ".mpg"; o.VideoCodec = "mpeg1video"; o.FrameRate = "13.00"; },
-     {"mpeg", "mpeg1video", 320, 240, "24000/1001", "mp2", 44100, 2}},
-    {"OddSizeRoundedForYuv420AndAspectSet", "a.mp4",
+    {"Mpeg1TakesNearestStandardRate",
+     "a.mpg",
      [](TOutputOptions& o) {
-         o.FileExt = ".mp4"; o.VideoCodec = "libx264"; o.VideoPreset = "libx264-default"; o.FrameSize = "321*241";
+         o.FileExt = ".mpg";
+         o.VideoCodec = "mpeg1video";
+         o.FrameRate = "13.00";
+     },
+     {"mpeg", "mpeg1video", 320, 240, "24000/1001", "mp2", 44100, 2}},
+    {"OddSizeRoundedForYuv420AndAspectSet",
+     "a.mp4",
+     [](TOutputOptions& o) {
+         o.FileExt = ".mp4";
+         o.VideoCodec = "libx264";
+         o.VideoPreset = "libx264-default";
+         o.FrameSize = "321*241";
          o.FrameAspectRatio = "16:9";
      },
      {"mov,mp4,m4a,3gp,3g2,mj2", "h264", 320, 240, "25/1", "aac", 44100, 2, {}, "16:9"}},
-    {"TagTheContainerRefusesIsDropped", "a.mp4",
-     [](TOutputOptions& o) { o.FileExt = ".mp4"; o.VideoCodec = "mpeg4"; o.VideoTag = "XVID"; },
+    {"TagTheContainerRefusesIsDropped",
+     "a.mp4",
+     [](TOutputOptions& o) {
+         o.FileExt = ".mp4";
+         o.VideoCodec = "mpeg4";
+         o.VideoTag = "XVID";
+     },
      {"mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", 320, 240, "25/1", "aac", 44100, 2, "mp4v", {}, "tag XVID"}},
-    {"Ac3TakesNearestSampleRateAndMono", "a.ac3",
-     [](TOutputOptions& o) { o.FileExt = ".ac3"; o.DisableVideo = true; o.AudioSampleRate = 22050; o.AudioChannels = 1; },
+    {"Ac3TakesNearestSampleRateAndMono",
+     "a.ac3",
+     [](TOutputOptions& o) {
+         o.FileExt = ".ac3";
+         o.DisableVideo = true;
+         o.AudioSampleRate = 22050;
+         o.AudioChannels = 1;
+     },
      {"ac3", "", 0, 0, "", "ac3", 32000, 1}},
-    {"WavHoldsNoVideo", "a.wav",
+    {"WavHoldsNoVideo",
+     "a.wav",
      [](TOutputOptions& o) { o.FileExt = ".wav"; },
      {"wav", "", 0, 0, "", "pcm_s16le", 44100, 2, {}, {}, "holds no video"}},
-    {"FileFormatWinsOverExtension", "a.bin",
-     [](TOutputOptions& o) { o.FileFormat = "matroska"; o.FileExt = ".avi"; o.VideoCodec = "mpeg4"; },
+    {"FileFormatWinsOverExtension",
+     "a.bin",
+     [](TOutputOptions& o) {
+         o.FileFormat = "matroska";
+         o.FileExt = ".avi";
+         o.VideoCodec = "mpeg4";
+     },
      {"matroska,webm", "mpeg4", 320, 240, "25/1", "vorbis", 44100, 2}},
 };
 
@@ -182,7 +247,9 @@ int countedVideoFrames(const std::string& path)
 {
     std::string output;
     testsupport::runCommand("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
-                            "stream=nb_read_packets -of csv=p=0 " + testsupport::shellQuote(path), &output);
+                            "stream=nb_read_packets -of csv=p=0 " +
+                                testsupport::shellQuote(path),
+                            &output);
     return std::atoi(output.c_str());
 }
 
@@ -190,7 +257,10 @@ int countedVideoFrames(const std::string& path)
 // every frame arrives, and at 30000/1001 the whole second is filled.
 TEST(TranscodeWholeSource, KeepsEveryFrameUpToTheEnd)
 {
-    struct Case { const char* rate; int frames; };
+    struct Case {
+        const char* rate;
+        int frames;
+    };
     for (const Case& c : {Case{"", 25}, Case{"29.97", 30}}) {
         testsupport::TempDir dir;
         engine::TInputOptions input;
@@ -252,8 +322,8 @@ TEST(TranscodeSourceSize, StaysOddUnlessTheEncoderNeedsAlignment)
         int width;
         int height;
     } cases[] = {
-        {"mpeg4", "a.avi", 721, 405},      {"mpeg1video", "a.mpg", 721, 405}, {"flv", "a.flv", 721, 405},
-        {"wmv2", "a.wmv", 720, 405},       {"libxvid", "a.avi", 720, 404},    {"libx264", "a.mp4", 720, 404},
+        {"mpeg4", "a.avi", 721, 405}, {"mpeg1video", "a.mpg", 721, 405}, {"flv", "a.flv", 721, 405},
+        {"wmv2", "a.wmv", 720, 405},  {"libxvid", "a.avi", 720, 404},    {"libx264", "a.mp4", 720, 404},
         {"rv20", "a.rm", 720, 404},
     };
     for (const Case& c : cases) {
