@@ -61,11 +61,13 @@ protected:
     const engine::TTerminateInfo* endOf(int task) const;
 
     testsupport::TempDir dir;
+    // Declared before the converter, so they outlive it: a converter ended
+    // in its destructor may still deliver notifications into them.
+    std::vector<Event> events;
+    std::vector<std::string> logLines;
     engine::QueueDispatcher dispatcher;
     engine::Logger logger{dispatcher};
     engine::Converter converter{dispatcher};
-    std::vector<Event> events;
-    std::vector<std::string> logLines;
 };
 
 }  // namespace convertertest
