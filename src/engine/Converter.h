@@ -185,7 +185,10 @@ private:
     std::shared_ptr<WorkerProcess> handOver(int index, Launch& started);
     TaskOutcome supervise(int index, WorkerProcess& worker);
     void endWorkerTask(int index, const TaskOutcome& outcome);
+    // A line for the logger, if one is set: from this thread, or from a
+    // worker's thread as the worker reported it.
     void log(int level, const std::string& message);
+    void log(uint64_t threadId, int level, const std::string& message);
     void endTaskLocked(int index, const TTerminateInfo& info);
     std::shared_ptr<WorkerProcess> askToStopLocked(Task& task);
     void postLocked(TTerminateInfo info);

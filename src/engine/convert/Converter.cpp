@@ -579,13 +579,18 @@ void Converter::endWorkerTask(int index, const TaskOutcome& outcome)
 
 void Converter::log(int level, const std::string& message)
 {
+    log(static_cast<uint64_t>(::gettid()), level, message);
+}
+
+void Converter::log(uint64_t threadId, int level, const std::string& message)
+{
     Logger* logger = nullptr;
     {
         std::lock_guard lock(mutex_);
         logger = logger_;
     }
     if (logger)
-        logger->log(static_cast<uint64_t>(::gettid()), level, message);
+        logger->log(threadId, level, message);
 }
 
 TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
@@ -625,16 +630,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
                 postProgressLocked(info);
                 break;
             }
-            case protocol::WorkerMessage::Kind::Log: {
-                Logger* logger = nullptr;
-                {
-                    std::lock_guard lock(mutex_);
-                    logger = logger_;
-                }
-                if (logger)
-                    logger->log(message->threadId, message->level, message->text);
-                break;
-            }
+            case protocol::WorkerMessage::Kind::Log: log(message->threadId, message->level, message->text); break;
             case protocol::WorkerMessage::Kind::End: reported = message->result; break;
             }
         }

@@ -21,16 +21,24 @@ namespace engine {
 
 namespace {
 
-void closeFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
+// One channel between the converter and a worker: the converter's end and
+// the worker's, which the worker gets as a standard channel.
+struct ChannelEnds {
+    UniqueFd ours;
+    UniqueFd theirs;
+};
 
-std::string errorText(int code)
+// A socket pair (the worker's input, which the converter writes to) or a
+// pipe (an output the converter reads). Every end is close-on-exec, so no
+// other worker inherits it. False with errno set when it cannot be made.
+bool openChannel(ChannelEnds& ends, bool socket)
 {
-    return std::strerror(code);
+    int fds[2];
+    if ((socket ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) : ::pipe2(fds, O_CLOEXEC)) != 0)
+        return false;
+    ends.ours.reset(fds[0]);
+    ends.theirs.reset(fds[1]);
+    return true;
 }
 
 }  // namespace
@@ -38,79 +46,62 @@ std::string errorText(int code)
 Result<std::unique_ptr<WorkerProcess>> WorkerProcess::start(const std::string& program, WorkerServer* server,
                                                             TThreadPriority priority)
 {
-    // Every descriptor is close-on-exec, so no other worker inherits this
-    // one's channels; the worker gets them as its 0, 1 and 2.
-    int input[2] = {-1, -1};
-    int output[2] = {-1, -1};
-    int errors[2] = {-1, -1};
-    auto closeAll = [&] {
-        for (int* pair : {input, output, errors}) {
-            closeFd(pair[0]);
-            closeFd(pair[1]);
-        }
-    };
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0 ||
-        pipe2(errors, O_CLOEXEC) != 0) {
+    ChannelEnds input, output, errors;
+    if (!openChannel(input, true) || !openChannel(output, false) || !openChannel(errors, false)) {
         const int code = errno;
-        closeAll();
-        return Failure{"Cannot create the channels to a worker process: " + errorText(code), code};
+        return Failure{std::string("Cannot create the channels to a worker process: ") + std::strerror(code), code};
     }
+    const int stdio[3] = {input.theirs.get(), output.theirs.get(), errors.theirs.get()};
 
     pid_t pid = -1;
     if (server && !server->gone()) {
-        Result<pid_t> made = server->makeWorker(input[1], output[1], errors[1], priority);
-        if (!made && !server->gone()) {
-            closeAll();
+        Result<pid_t> made = server->makeWorker(stdio[0], stdio[1], stdio[2], priority);
+        if (!made && !server->gone())
             return made.failure();
-        }
         pid = made ? *made : -1;
     }
     // No server, or it has just gone: the worker program runs the task itself.
     if (pid < 0) {
-        Result<pid_t> started = startProgram(program, {"--worker"}, {input[1], output[1], errors[1]});
-        if (!started) {
-            closeAll();
+        Result<pid_t> started = startProgram(program, {"--worker"}, stdio);
+        if (!started)
             return started.failure();
-        }
         pid = *started;
         applyPriority(pid, priority);
     }
 
+    // The worker's ends close here: it has its own copies.
     std::unique_ptr<WorkerProcess> process(new WorkerProcess);
     process->pid_ = pid;
-    process->input_ = input[0];
-    process->output_ = output[0];
-    process->errors_ = errors[0];
-    closeFd(input[1]);
-    closeFd(output[1]);
-    closeFd(errors[1]);
+    process->input_ = std::move(input.ours);
+    process->output_ = std::move(output.ours);
+    process->errors_ = std::move(errors.ours);
     return process;
 }
 
+// The input closes first, so a worker that is still reading it sees the
+// end before it is killed.
 WorkerProcess::~WorkerProcess()
 {
-    closeFd(input_);
+    input_.reset();
     if (!reaped_) {
         ::kill(pid_, SIGKILL);
         reap();
     }
-    closeFd(output_);
-    closeFd(errors_);
 }
 
 bool WorkerProcess::send(const InputTurn& turn, std::string_view text)
 {
     if (turn.mutex() != &inputMutex_ || !turn.owns_lock())
         return false;
-    while (!text.empty() && input_ >= 0) {
-        ssize_t written = ::send(input_, text.data(), text.size(), MSG_NOSIGNAL);
+    while (!text.empty() && input_) {
+        ssize_t written = ::send(input_.get(), text.data(), text.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         text.remove_prefix(static_cast<size_t>(written));
     }
-    return input_ >= 0;
+    return static_cast<bool>(input_);
 }
 
 void WorkerProcess::suspend()
@@ -133,25 +124,25 @@ void WorkerProcess::kill()
 
 bool WorkerProcess::read(int timeoutMs, std::string& out, std::string& err)
 {
-    pollfd fds[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
-    if (output_ < 0 && errors_ < 0)
+    pollfd fds[2] = {{output_.get(), POLLIN, 0}, {errors_.get(), POLLIN, 0}};
+    if (!output_ && !errors_)
         return false;
     int ready = ::poll(fds, 2, timeoutMs);
     if (ready <= 0)
         return true;
     char buffer[8192];
-    int* channels[2] = {&output_, &errors_};
+    UniqueFd* channels[2] = {&output_, &errors_};
     std::string* targets[2] = {&out, &err};
     for (int i = 0; i < 2; ++i) {
-        if (*channels[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        if (!*channels[i] || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        ssize_t n = ::read(*channels[i], buffer, sizeof buffer);
+        ssize_t n = ::read(channels[i]->get(), buffer, sizeof buffer);
         if (n > 0)
             targets[i]->append(buffer, static_cast<size_t>(n));
         else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            closeFd(*channels[i]);
+            channels[i]->reset();
     }
-    return output_ >= 0 || errors_ >= 0;
+    return output_ || errors_;
 }
 
 void WorkerProcess::waitForExit()

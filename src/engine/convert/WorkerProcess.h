@@ -10,6 +10,7 @@
 
 #include "engine/TaskRecords.h"
 #include "engine/base/Result.h"
+#include "engine/convert/UniqueFd.h"
 
 #include <memory>
 #include <mutex>
@@ -70,9 +71,9 @@ private:
     bool reaped_ = false;
     int status_ = 0;
     std::mutex inputMutex_;  // a turn at writing to input_
-    int input_ = -1;
-    int output_ = -1;
-    int errors_ = -1;
+    UniqueFd input_;
+    UniqueFd output_;
+    UniqueFd errors_;
 };
 
 // How many workers may run at once as far as this process's file
