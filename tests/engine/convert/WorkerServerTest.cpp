@@ -6,6 +6,7 @@
 #include "ConverterFixture.h"
 
 #include "engine/Converter.h"
+#include "engine/convert/WorkerPriority.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
@@ -15,11 +16,25 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The nice value a worker at `priority` gets from this process: the
+// priority applied to a thread of this process that ends right after.
+long niceAt(engine::TThreadPriority priority)
+{
+    long nice = 0;
+    std::thread([&] {
+        engine::applyPriority(0, priority);
+        nice = ::getpriority(PRIO_PROCESS, 0);
+    }).join();
+    return nice;
+}
 
 class WorkerServerTest : public convertertest::ConverterTest {
 protected:
@@ -60,10 +75,12 @@ TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
     for (int i = 0; i < 5; ++i)
         addJob(shortClip, "short" + std::to_string(i) + ".avi", options);
     converter.SetThreadPriority(engine::TThreadPriority::tpLowest);
+    const long lowest = niceAt(engine::TThreadPriority::tpLowest);
     ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
 
-    // Every worker seen running: a child of this process, in a group of its
-    // own, every thread of it at the task's priority (nice 19).
+    // Every worker seen running, from the moment the converter has its id:
+    // a child of this process, in a group of its own, every thread of it at
+    // the task's priority.
     std::set<long> seen;
     pumpUntilBatchEnd([&] {
         for (int task = 0; task < converter.TaskCount(); ++task) {
@@ -79,7 +96,7 @@ TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
             for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
                 const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
                 if (stat.nice >= 0) {
-                    EXPECT_EQ(stat.nice, 19) << "thread " << thread.path();
+                    EXPECT_EQ(stat.nice, lowest) << "thread " << thread.path();
                 }
             }
         }
@@ -110,6 +127,44 @@ TEST_F(WorkerServerTest, AServerThatDiesEndsNoTaskAndIsReplacedAtTheNextStart)
     expectAllFinished();
     EXPECT_EQ(starts.count("--server"), 2);
     EXPECT_EQ(starts.count("--worker"), 1);
+}
+
+// A server that is there but makes no worker: the task still finishes, by
+// a start of the worker program. Stand-ins for the server, written as
+// small scripts, say they are ready and then answer each request (one
+// packet, which `head -c 1` takes whole) as the case says.
+TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
+{
+    struct Case {
+        const char* name;
+        const char* server;
+    } cases[] = {
+        // Not for want of resources: the server is let go at once.
+        {"refuses every request",
+         "printf ready >&0\n"
+         "while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
+        // Out of descriptors, the one task waits and is tried again; by then
+        // the server has gone.
+        {"short of descriptors once, then gone",
+         "printf ready >&0\n"
+         "head -c 1 >/dev/null\n"
+         "printf 'error 24 Too many open files' >&0"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        const testsupport::WorkerStarts standIn(folder.path().string(), {.server = c.server});
+        ASSERT_TRUE(converter.LoadAVLib(folder.path().string())) << converter.LastErrMsg();
+        ASSERT_TRUE(converter.ClearTasks()) << converter.LastErrMsg();
+        events.clear();
+        addJob(shortClip, "refused" + std::to_string(i) + ".avi", options);
+        ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+        pumpUntilBatchEnd();
+        expectAllFinished();
+        EXPECT_EQ(standIn.count("--server"), 1);
+        EXPECT_EQ(standIn.count("--worker"), 1);
+    }
 }
 
 // Worker programs that cannot be a server, written as small scripts.
