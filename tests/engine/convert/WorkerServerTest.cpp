@@ -143,12 +143,13 @@ TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
         {"refuses every request",
          "printf ready >&0\n"
          "while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
-        // Out of descriptors, the one task waits and is tried again; by then
-        // the server has gone.
+        // Out of descriptors, the one task waits and is tried again. The
+        // server is still there then; it ends at the second request.
         {"short of descriptors once, then gone",
          "printf ready >&0\n"
          "head -c 1 >/dev/null\n"
-         "printf 'error 24 Too many open files' >&0"},
+         "printf 'error 24 Too many open files' >&0\n"
+         "head -c 1 >/dev/null"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
