@@ -41,8 +41,7 @@ constexpr int converter = STDIN_FILENO;
 // task runs on a thread of its own: the C library's record of the copy's
 // first thread still holds the server's thread id (a raw clone does not
 // update it), which a new thread's does not.
-[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority,
-                               engine::UniqueFd& setUp)
+[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority, engine::UniqueFd& setUp)
 {
     for (int target = 0; target < 3; ++target) {
         if (::dup2(fds[target].get(), target) < 0)

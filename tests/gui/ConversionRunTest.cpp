@@ -284,7 +284,8 @@ void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(f_->platform().warnings.size(), size_t(1));
-    QCOMPARE(f_->platform().calls.mid(1), (QStringList{QStringLiteral("closeWarning"), QStringLiteral("openFolder: ") + f_->out()}));
+    QCOMPARE(f_->platform().calls.mid(1),
+             (QStringList{QStringLiteral("closeWarning"), QStringLiteral("openFolder: ") + f_->out()}));
     const auto lastProgress = std::find_if(writes_.rbegin(), writes_.rend(), [](const Write& write) {
         return write.row == 1 && write.subItem == jobs::siProgress;
     });

@@ -23,8 +23,8 @@ WorkerStarts::WorkerStarts(const std::string& folder, const WorkerStandIn& stand
     if (!standIn.server.empty())
         script << "if [ \"$1\" = --server ]; then\n" << standIn.server << "\nexit\nfi\n";
     if (standIn.heldFrom > 0)
-        script << "if [ \"$1\" = --worker ] && [ \"$(grep -c ' --worker$' " << shellQuote(record_)
-               << ")\" -ge " << standIn.heldFrom << " ]; then\n"
+        script << "if [ \"$1\" = --worker ] && [ \"$(grep -c ' --worker$' " << shellQuote(record_) << ")\" -ge "
+               << standIn.heldFrom << " ]; then\n"
                << "  while [ ! -e " << shellQuote(released_) << " ]; do sleep 0.02; done\n"
                << "fi\n";
     script << "exec " << shellQuote(real) << " \"$@\"\n";

@@ -141,15 +141,11 @@ TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
     } cases[] = {
         // Not for want of resources: the server is let go at once.
         {"refuses every request",
-         "printf ready >&0\n"
-         "while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
+         "printf ready >&0; while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
         // Out of descriptors, the one task waits and is tried again. The
         // server is still there then; it ends at the second request.
         {"short of descriptors once, then gone",
-         "printf ready >&0\n"
-         "head -c 1 >/dev/null\n"
-         "printf 'error 24 Too many open files' >&0\n"
-         "head -c 1 >/dev/null"},
+         "printf ready >&0; head -c 1 >/dev/null; printf 'error 24 Too many open files' >&0; head -c 1 >/dev/null"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
