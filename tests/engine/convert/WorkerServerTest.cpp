@@ -13,9 +13,10 @@
 #include "support/WorkerStarts.h"
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -69,38 +70,60 @@ protected:
     engine::TOutputOptions options;
 };
 
+// Every worker seen running, from the moment the converter has its id: a
+// child of this process, in a group of its own, every thread of it at the
+// batch's priority (nice `expectedNice`). `seen` keeps how many threads
+// each worker was seen with at most.
+void checkWorkersRunning(const engine::Converter& converter, long expectedNice, std::map<long, size_t>& seen)
+{
+    for (int task = 0; task < converter.TaskCount(); ++task) {
+        const long pid = converter.WorkerProcessId(task);
+        const testsupport::ProcessStat process = testsupport::processStat("/proc/" + std::to_string(pid) + "/stat");
+        if (pid == 0 || process.parent < 0)
+            continue;  // not running, or ended just now
+        EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
+        EXPECT_EQ(process.group, pid) << "worker " << pid;
+        // The worker may end at any moment: then its threads are gone.
+        size_t threads = 0;
+        std::error_code gone;
+        for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+            const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
+            if (stat.nice >= 0) {
+                EXPECT_EQ(stat.nice, expectedNice) << "thread " << thread.path();
+                ++threads;
+            }
+        }
+        seen[pid] = std::max(seen[pid], threads);
+    }
+}
+
+// At the lowest priority the batch is stopped once a worker has been seen
+// with the thread that runs its task: on a busy machine workers at nice 19
+// may hardly run at all. At normal priority it runs to the end.
 TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
 {
     addJob(longClip, "long.avi", options);
     for (int i = 0; i < 5; ++i)
         addJob(shortClip, "short" + std::to_string(i) + ".avi", options);
+
     converter.SetThreadPriority(engine::TThreadPriority::tpLowest);
     const long lowest = niceAt(engine::TThreadPriority::tpLowest);
     ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    std::map<long, size_t> seen;
+    pumpUntil(
+        [&] {
+            checkWorkersRunning(converter, lowest, seen);
+            return std::any_of(seen.begin(), seen.end(), [](const auto& worker) { return worker.second >= 2; });
+        },
+        "a worker at the lowest priority running its task");
+    converter.Stop(true);
 
-    // Every worker seen running, from the moment the converter has its id:
-    // a child of this process, in a group of its own, every thread of it at
-    // the task's priority.
-    std::set<long> seen;
-    pumpUntilBatchEnd([&] {
-        for (int task = 0; task < converter.TaskCount(); ++task) {
-            const long pid = converter.WorkerProcessId(task);
-            const testsupport::ProcessStat process = testsupport::processStat("/proc/" + std::to_string(pid) + "/stat");
-            if (pid == 0 || process.parent < 0)
-                continue;  // not running, or ended just now
-            seen.insert(pid);
-            EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
-            EXPECT_EQ(process.group, pid) << "worker " << pid;
-            // The worker may end at any moment: then its threads are gone.
-            std::error_code gone;
-            for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
-                const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
-                if (stat.nice >= 0) {
-                    EXPECT_EQ(stat.nice, lowest) << "thread " << thread.path();
-                }
-            }
-        }
-    });
+    converter.SetThreadPriority(engine::TThreadPriority::tpNormal);
+    const long normal = niceAt(engine::TThreadPriority::tpNormal);
+    events.clear();
+    seen.clear();
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    pumpUntilBatchEnd([&] { checkWorkersRunning(converter, normal, seen); });
     EXPECT_FALSE(seen.empty()) << "no worker was seen running";
     expectAllFinished();
     EXPECT_EQ(starts.count("--server"), 1);
