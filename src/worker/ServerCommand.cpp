@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <sched.h>
 #include <sys/syscall.h>
@@ -36,10 +37,11 @@ constexpr int converter = STDIN_FILENO;
 
 // In the copy: takes the request's channels as its own standard ones, a
 // process group of its own, the default signal handling and the task's
-// priority, and runs the task. The task runs on a thread of its own: the
-// C library's record of the copy's first thread still holds the server's
-// thread id (a raw clone does not update it), which a new thread's does not.
-[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority)
+// priority, closes `setUp` to tell the server so, and runs the task. The
+// task runs on a thread of its own: the C library's record of the copy's
+// first thread still holds the server's thread id (a raw clone does not
+// update it), which a new thread's does not.
+[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority, engine::UniqueFd& setUp)
 {
     for (int target = 0; target < 3; ++target) {
         if (::dup2(fds[target].get(), target) < 0)
@@ -50,17 +52,34 @@ constexpr int converter = STDIN_FILENO;
     ::setpgid(0, 0);
     std::signal(SIGPIPE, SIG_DFL);
     engine::applyPriority(0, priority);
+    setUp.reset();
     std::thread(runWorker).join();
     std::_Exit(ExitFailed);  // runWorker ends the process itself
 }
 
-// A copy of this process, a child of the converter; its pid in the server,
-// -1 with errno set when none could be made.
+// A copy of this process, a child of the converter, set up as a worker by
+// the time this returns; its pid in the server, -1 with errno set when none
+// could be made.
 pid_t makeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority)
 {
+    // The copy's end of this pipe closes when it is set up, or when it ends
+    // before that: either way the read here sees the end of the pipe.
+    int setUp[2];
+    if (::pipe2(setUp, O_CLOEXEC) != 0)
+        return -1;
+    engine::UniqueFd setUpRead(setUp[0]);
+    engine::UniqueFd setUpWrite(setUp[1]);
     const long pid = ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
-    if (pid == 0)
-        becomeWorker(fds, priority);
+    if (pid == 0) {
+        setUpRead.reset();
+        becomeWorker(fds, priority, setUpWrite);
+    }
+    const int madeError = errno;
+    setUpWrite.reset();
+    char none;
+    while (pid > 0 && ::read(setUpRead.get(), &none, 1) < 0 && errno == EINTR) {
+    }
+    errno = madeError;
     return static_cast<pid_t>(pid);
 }
 

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -42,6 +43,7 @@ struct Write {
     int row;
     int subItem;
     QString text;
+    bool inWarning;  // made while a warning box was open
 };
 
 using testsupport::processState;
@@ -59,6 +61,7 @@ private slots:
     void fiveRowsThreeAtOnceEndInTurnWithTheirTexts();
     void twentyJobsStartTheWorkerProgramOnce();
     void aFailingTaskShowsOneBoxAndTheOthersGoOn();
+    void endsArrivingWhileTheBoxIsOpenWaitForIt();
     void stopEndsRunningAndWaitingTasksInTheStoppedState();
     void stopWhilePausedThenStartAgainShowsPause();
     void pauseSuspendsTheWorkersAndResumeLetsThemFinish();
@@ -85,6 +88,17 @@ private:
 
     // Rows in this order from copies of one clip (the 1 s clip by default).
     void addRows(const QStringList& names, const testsupport::ClipSpec* spec = nullptr);
+    // A stand-in for the worker program beside the executable, found by the
+    // window's first add: it offers no server, so each task starts it, and
+    // holds the tasks from the `heldFrom`th on until released.
+    std::shared_ptr<testsupport::WorkerStarts> holdWorkers(int heldFrom)
+    {
+        const QString libav = f_->folder("bin") + QStringLiteral("/LibAV");
+        if (!QDir().mkpath(libav))
+            qFatal("cannot make %s", qPrintable(libav));
+        return std::make_shared<testsupport::WorkerStarts>(
+            libav.toStdString(), testsupport::WorkerStandIn{.server = "exit 0", .heldFrom = heldFrom});
+    }
     void setFilesAtOnce(int count) { option<QComboBox>("bsSkinComboBox2")->setCurrentText(QString::number(count)); }
     void chooseAfterRun(const char* radio) { option<QRadioButton>(radio)->click(); }
     bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !engine().Running(); }
@@ -104,7 +118,7 @@ private:
     void recordWrites()
     {
         connect(&table(), &jobs::JobTable::subItemWritten, this, [this](int row, int subItem) {
-            writes_.push_back({row, subItem, table().subItem(row, subItem)});
+            writes_.push_back({row, subItem, table().subItem(row, subItem), f_->platform().warningOpen()});
         });
     }
     int firstWriteTo(int row) const
@@ -246,6 +260,38 @@ void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(1, jobs::siProgress), QString());
     QCOMPARE(table().subItem(2, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(commandStates(), kDone);
+}
+
+// One end at a time: the end of a later task and the batch end, arriving
+// while a failed task's box is open, are handled once it has closed. The
+// later task is held until the box is open, and the box stays open until
+// the batch has ended.
+void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
+{
+    const auto workers = holdWorkers(1);
+    addRows({"a.avi", "b.avi"});
+    table().setSubItem(0, jobs::siOutputName, QStringLiteral("no-such-folder/a.avi"));
+    setFilesAtOnce(1);
+    chooseAfterRun("bsSkinCheckRadioBox1");  // 自动打开输出文件夹
+    recordWrites();
+    f_->platform().keepWarningOpenUntil = [this, workers] {
+        workers->release();
+        return !engine().Running();
+    };
+
+    window().bsSkinButton2Click();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+
+    QCOMPARE(f_->platform().warnings.size(), size_t(1));
+    QCOMPARE(f_->platform().calls.mid(1),
+             (QStringList{QStringLiteral("closeWarning"), QStringLiteral("openFolder: ") + f_->out()}));
+    const auto lastProgress = std::find_if(writes_.rbegin(), writes_.rend(), [](const Write& write) {
+        return write.row == 1 && write.subItem == jobs::siProgress;
+    });
+    QVERIFY(lastProgress != writes_.rend());
+    QCOMPARE(lastProgress->text, QStringLiteral("100%"));
+    QVERIFY2(!lastProgress->inWarning, "row 1's end was handled while the box was open");
     QCOMPARE(commandStates(), kDone);
 }
 
@@ -489,11 +535,14 @@ void ConversionRunTest::aStopInsideAHandlerReturns_data()
 }
 
 // A window handler that stops the batch (a message box that lets the user
-// cancel would be one) runs inside the converter's notification.
+// cancel would be one) runs inside the converter's notification. The
+// second task is held until then, so the third is still waiting however
+// late the handler runs.
 void ConversionRunTest::aStopInsideAHandlerReturns()
 {
     QFETCH(int, subItem);
     QFETCH(QString, text);
+    const auto workers = holdWorkers(2);
     addRows({"a.avi", "b.avi", "c.avi"});
     setFilesAtOnce(1);
     bool stopReturned = false;
@@ -502,6 +551,7 @@ void ConversionRunTest::aStopInsideAHandlerReturns()
         if (asked || written != subItem || (!text.isEmpty() && table().subItem(row, written) != text))
             return;
         asked = true;
+        workers->release();  // the held task then sees the stop
         testsupport::Watchdog watchdog(std::chrono::seconds(120), "a Stop inside a notification handler did not return");
         window().bsSkinButton10Click();
         stopReturned = true;

@@ -1,5 +1,10 @@
 #include "support/RecordingPlatform.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace testsupport {
 
 RecordingPlatform::RecordingPlatform(const QString& folder)
@@ -38,6 +43,29 @@ void RecordingPlatform::showWarning(const QString& caption, const QString& text)
 {
     calls << QStringLiteral("showWarning: ") + caption + QStringLiteral(": ") + text;
     warnings.push_back({caption, text});
+    if (keepWarningOpenUntil)
+        keepWarningOpen();
+}
+
+void RecordingPlatform::keepWarningOpen()
+{
+    ++openWarnings_;
+    const QDeadlineTimer deadline(warningDeadline);
+    bool closed = keepWarningOpenUntil();
+    if (!closed) {
+        QEventLoop box;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &box, [&] {
+            closed = keepWarningOpenUntil();
+            if (closed || deadline.hasExpired())
+                box.quit();
+        });
+        check.start(10);
+        box.exec();
+    }
+    QCoreApplication::processEvents();
+    --openWarnings_;
+    calls << (closed ? QStringLiteral("closeWarning") : QStringLiteral("closeWarning: deadline passed"));
 }
 
 void RecordingPlatform::showError(const QString& text)

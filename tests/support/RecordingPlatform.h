@@ -13,14 +13,24 @@
 // Dialogs take the next queued answer: chooseOpenFile and chooseFolder its
 // first entry (or ""), chooseOpenFiles all of it. With the queue empty they
 // answer as if cancelled.
+//
+// A warning returns at once, unless the test keeps it open: then, as a
+// real message box does until the user closes it, it runs an event loop in
+// which whatever arrives meanwhile is delivered.
+//
+//   platform.keepWarningOpenUntil = [&] { return !converter.Running(); };
+//   ... a failed task's box stays open until the batch has ended ...
+//   EXPECT_EQ(platform.calls.last(), "closeWarning");
 
 #include "platform/Platform.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -41,6 +51,16 @@ public:
     void queueAnswer(const QStringList& answer) { answers_.push_back(answer); }
     // What powerOff() answers (true: accepted).
     bool powerOffAccepted = true;
+
+    // When set, a warning stays open, running the event loop, until this
+    // holds (asked at once and then every 10 ms); then what has been posted
+    // by that moment is delivered and the box closes, recorded as
+    // "closeWarning". Past warningDeadline it closes anyway, recorded as
+    // "closeWarning: deadline passed".
+    std::function<bool()> keepWarningOpenUntil;
+    std::chrono::milliseconds warningDeadline{120000};
+    // Whether a warning is open now.
+    bool warningOpen() const { return openWarnings_ > 0; }
 
     struct Warning {
         QString caption;
@@ -80,11 +100,13 @@ public:
 
 private:
     QStringList nextAnswer();
+    void keepWarningOpen();
 
     QString executableFolder_;
     QString homeFolder_;
     QString configFolder_;
     std::deque<QStringList> answers_;
+    int openWarnings_ = 0;
 };
 
 }  // namespace testsupport

@@ -10,14 +10,25 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-WorkerStarts::WorkerStarts(const std::string& folder) : record_((fs::path(folder) / "worker-starts.txt").string())
+WorkerStarts::WorkerStarts(const std::string& folder, const WorkerStandIn& standIn)
+    : record_((fs::path(folder) / "worker-starts.txt").string()),
+      released_((fs::path(folder) / "worker-starts-released").string())
 {
     const char* bin = std::getenv("QVX_BIN_DIR");
     const std::string real = std::string(bin ? bin : ".") + "/quorvinxvid-worker";
     const fs::path program = fs::path(folder) / "quorvinxvid-worker";
-    std::ofstream(program) << "#!/bin/sh\n"
-                           << "echo \"$$ $1\" >> " << shellQuote(record_) << "\n"
-                           << "exec " << shellQuote(real) << " \"$@\"\n";
+    std::ofstream script(program);
+    script << "#!/bin/sh\n"
+           << "echo \"$$ $1\" >> " << shellQuote(record_) << "\n";
+    if (!standIn.server.empty())
+        script << "if [ \"$1\" = --server ]; then\n" << standIn.server << "\nexit\nfi\n";
+    if (standIn.heldFrom > 0)
+        script << "if [ \"$1\" = --worker ] && [ \"$(grep -c ' --worker$' " << shellQuote(record_) << ")\" -ge "
+               << standIn.heldFrom << " ]; then\n"
+               << "  while [ ! -e " << shellQuote(released_) << " ]; do sleep 0.02; done\n"
+               << "fi\n";
+    script << "exec " << shellQuote(real) << " \"$@\"\n";
+    script.close();
     fs::permissions(program, fs::perms::owner_all);
 }
 
@@ -46,6 +57,11 @@ long WorkerStarts::serverPid() const
         if (start.mode == "--server")
             pid = start.pid;
     return pid;
+}
+
+void WorkerStarts::release()
+{
+    std::ofstream created(released_);
 }
 
 }  // namespace testsupport

@@ -10,7 +10,8 @@
 // input, output and error:
 //     worker PRIORITY           0 idle, 1 lowest, 2 lower, 3 normal
 // Server -> converter, the answer:
-//     pid PID                   the worker runs, a child of the converter
+//     pid PID                   the worker runs, a child of the converter,
+//                               in its own process group at PRIORITY
 //     error ERRNO REASON        no worker; ERRNO tells why (EAGAIN, ENOMEM, ...)
 // The end of the channel ends the server.
 // POSIX only.

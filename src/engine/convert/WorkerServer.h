@@ -43,9 +43,10 @@ public:
 
     // Makes a worker whose standard input, output and error are `input`,
     // `output` and `errors`, at `priority`: a child process of this
-    // process. Its process id, or a failure with the errno value: short of
-    // resources (isLackOfResources), try again later; for any other reason
-    // the server has gone. Any thread may call it.
+    // process, in a process group of its own and at `priority` by the time
+    // its id is returned. Its process id, or a failure with the errno value:
+    // short of resources (isLackOfResources), try again later; for any other
+    // reason the server has gone. Any thread may call it.
     Result<pid_t> makeWorker(int input, int output, int errors, TThreadPriority priority);
 
     // True once the server has ended or stopped answering; it makes no more

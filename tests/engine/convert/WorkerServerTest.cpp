@@ -6,20 +6,36 @@
 #include "ConverterFixture.h"
 
 #include "engine/Converter.h"
+#include "engine/convert/WorkerPriority.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
 #include "support/WorkerStarts.h"
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The nice value a worker at `priority` gets from this process: the
+// priority applied to a thread of this process that ends right after.
+long niceAt(engine::TThreadPriority priority)
+{
+    long nice = 0;
+    std::thread([&] {
+        engine::applyPriority(0, priority);
+        nice = ::getpriority(PRIO_PROCESS, 0);
+    }).join();
+    return nice;
+}
 
 class WorkerServerTest : public convertertest::ConverterTest {
 protected:
@@ -54,36 +70,60 @@ protected:
     engine::TOutputOptions options;
 };
 
+// Every worker seen running, from the moment the converter has its id: a
+// child of this process, in a group of its own, every thread of it at the
+// batch's priority (nice `expectedNice`). `seen` keeps how many threads
+// each worker was seen with at most.
+void checkWorkersRunning(const engine::Converter& converter, long expectedNice, std::map<long, size_t>& seen)
+{
+    for (int task = 0; task < converter.TaskCount(); ++task) {
+        const long pid = converter.WorkerProcessId(task);
+        const testsupport::ProcessStat process = testsupport::processStat("/proc/" + std::to_string(pid) + "/stat");
+        if (pid == 0 || process.parent < 0)
+            continue;  // not running, or ended just now
+        EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
+        EXPECT_EQ(process.group, pid) << "worker " << pid;
+        // The worker may end at any moment: then its threads are gone.
+        size_t threads = 0;
+        std::error_code gone;
+        for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+            const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
+            if (stat.nice >= 0) {
+                EXPECT_EQ(stat.nice, expectedNice) << "thread " << thread.path();
+                ++threads;
+            }
+        }
+        seen[pid] = std::max(seen[pid], threads);
+    }
+}
+
+// At the lowest priority the batch is stopped once a worker has been seen
+// with the thread that runs its task: on a busy machine workers at nice 19
+// may hardly run at all. At normal priority it runs to the end.
 TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
 {
     addJob(longClip, "long.avi", options);
     for (int i = 0; i < 5; ++i)
         addJob(shortClip, "short" + std::to_string(i) + ".avi", options);
-    converter.SetThreadPriority(engine::TThreadPriority::tpLowest);
-    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
 
-    // Every worker seen running: a child of this process, in a group of its
-    // own, every thread of it at the task's priority (nice 19).
-    std::set<long> seen;
-    pumpUntilBatchEnd([&] {
-        for (int task = 0; task < converter.TaskCount(); ++task) {
-            const long pid = converter.WorkerProcessId(task);
-            const testsupport::ProcessStat process = testsupport::processStat("/proc/" + std::to_string(pid) + "/stat");
-            if (pid == 0 || process.parent < 0)
-                continue;  // not running, or ended just now
-            seen.insert(pid);
-            EXPECT_EQ(process.parent, ::getpid()) << "worker " << pid;
-            EXPECT_EQ(process.group, pid) << "worker " << pid;
-            // The worker may end at any moment: then its threads are gone.
-            std::error_code gone;
-            for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
-                const testsupport::ProcessStat stat = testsupport::processStat((thread.path() / "stat").string());
-                if (stat.nice >= 0) {
-                    EXPECT_EQ(stat.nice, 19) << "thread " << thread.path();
-                }
-            }
-        }
-    });
+    converter.SetThreadPriority(engine::TThreadPriority::tpLowest);
+    const long lowest = niceAt(engine::TThreadPriority::tpLowest);
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    std::map<long, size_t> seen;
+    pumpUntil(
+        [&] {
+            checkWorkersRunning(converter, lowest, seen);
+            return std::any_of(seen.begin(), seen.end(), [](const auto& worker) { return worker.second >= 2; });
+        },
+        "a worker at the lowest priority running its task");
+    converter.Stop(true);
+
+    converter.SetThreadPriority(engine::TThreadPriority::tpNormal);
+    const long normal = niceAt(engine::TThreadPriority::tpNormal);
+    events.clear();
+    seen.clear();
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    pumpUntilBatchEnd([&] { checkWorkersRunning(converter, normal, seen); });
     EXPECT_FALSE(seen.empty()) << "no worker was seen running";
     expectAllFinished();
     EXPECT_EQ(starts.count("--server"), 1);
@@ -110,6 +150,41 @@ TEST_F(WorkerServerTest, AServerThatDiesEndsNoTaskAndIsReplacedAtTheNextStart)
     expectAllFinished();
     EXPECT_EQ(starts.count("--server"), 2);
     EXPECT_EQ(starts.count("--worker"), 1);
+}
+
+// A server that is there but makes no worker: the task still finishes, by
+// a start of the worker program. Stand-ins for the server, written as
+// small scripts, say they are ready and then answer each request (one
+// packet, which `head -c 1` takes whole) as the case says.
+TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
+{
+    struct Case {
+        const char* name;
+        const char* server;
+    } cases[] = {
+        // Not for want of resources: the server is let go at once.
+        {"refuses every request",
+         "printf ready >&0; while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
+        // Out of descriptors, the one task waits and is tried again. The
+        // server is still there then; it ends at the second request.
+        {"short of descriptors once, then gone",
+         "printf ready >&0; head -c 1 >/dev/null; printf 'error 24 Too many open files' >&0; head -c 1 >/dev/null"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir folder;
+        const testsupport::WorkerStarts standIn(folder.path().string(), {.server = c.server});
+        ASSERT_TRUE(converter.LoadAVLib(folder.path().string())) << converter.LastErrMsg();
+        ASSERT_TRUE(converter.ClearTasks()) << converter.LastErrMsg();
+        events.clear();
+        addJob(shortClip, "refused" + std::to_string(i) + ".avi", options);
+        ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
+        pumpUntilBatchEnd();
+        expectAllFinished();
+        EXPECT_EQ(standIn.count("--server"), 1);
+        EXPECT_EQ(standIn.count("--worker"), 1);
+    }
 }
 
 // Worker programs that cannot be a server, written as small scripts.
