@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace jobs {
 
@@ -20,6 +21,10 @@ JobTable::JobTable(platform::Platform& platform, QWidget* viewParent)
     : QObject(viewParent), platform_(platform), view_(new JobListView(viewParent))
 {
     connect(view_, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (reshaping_) {
+            selectionMoved_ = true;
+            return;
+        }
         const int row = selectedRow();
         if (row >= 0)
             emit rowSelected(row);
@@ -50,8 +55,10 @@ int JobTable::append(const QString& caption, const QStringList& subItems, const 
     for (int k = 0; k < kSubItemCount; ++k)
         texts[k] = subItems.value(k).toStdString();
     const int row = jobs_.append(caption.toStdString(), texts, input, output);
-    view_->insertRow(row);
-    showRow(row);
+    reshapeView([&] {
+        view_->insertRow(row);
+        showRow(row);
+    });
     emit rowCountChanged(rowCount());
     return row;
 }
@@ -59,8 +66,20 @@ int JobTable::append(const QString& caption, const QStringList& subItems, const 
 void JobTable::remove(int row)
 {
     jobs_.remove(row);
-    view_->removeRow(row);
+    reshapeView([&] { view_->removeRow(row); });
     emit rowCountChanged(rowCount());
+}
+
+// While the view gains or loses rows it lags behind the data; a selection
+// it moves meanwhile is told once the two agree again.
+void JobTable::reshapeView(const std::function<void()>& change)
+{
+    reshaping_ = true;
+    selectionMoved_ = false;
+    change();
+    reshaping_ = false;
+    if (std::exchange(selectionMoved_, false) && selectedRow() >= 0)
+        emit rowSelected(selectedRow());
 }
 
 void JobTable::swap(int a, int b)
@@ -77,7 +96,7 @@ void JobTable::swap(int a, int b)
 void JobTable::clear()
 {
     jobs_.clear();
-    view_->setRowCount(0);
+    reshapeView([&] { view_->setRowCount(0); });
     emit rowCountChanged(0);
 }
 

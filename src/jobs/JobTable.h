@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 class Platform;
 }
@@ -100,10 +102,13 @@ signals:
 
 private:
     void showRow(int row);
+    void reshapeView(const std::function<void()>& change);
 
     platform::Platform& platform_;
     JobListView* view_;
     JobList jobs_;
+    bool reshaping_ = false;
+    bool selectionMoved_ = false;
 };
 
 }  // namespace jobs

@@ -121,7 +121,7 @@ void JobIdentityTest::afterARefusedStartEveryRowCanBeDeletedAndTheRestStarted()
 
     table().selectRow(deleted);
     run(&app::MainWindow::bsSkinButton7Click);
-    QCOMPARE(f_->platform().errors, QStringList());
+    QVERIFY2(f_->platform().errors.isEmpty(), qPrintable(f_->platform().errors.join(QLatin1Char('\n'))));
     QCOMPARE(table().captions(), QStringList{kept});
 
     if (kept == gone) {
