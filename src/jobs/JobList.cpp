@@ -29,8 +29,7 @@ int JobList::append(const std::string& caption, const SubItemTexts& subItems, co
     const int row = size();
     const int slot = slots_.store(input, output);
     if (slot != row)
-        throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " +
-                               std::to_string(row));
+        throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " + std::to_string(row));
     jobs_.push_back(Job{++lastId_, caption, subItems});
     return row;
 }

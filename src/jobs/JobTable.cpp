@@ -171,8 +171,7 @@ void JobTable::linkTasks(const std::vector<JobId>& jobOfTask)
 {
     for (int row = 0; row < rowCount(); ++row) {
         const auto task = std::find(jobOfTask.begin(), jobOfTask.end(), jobId(row));
-        const QString number = task == jobOfTask.end() ? QString()
-                                                       : QString::number(task - jobOfTask.begin() + 1);
+        const QString number = task == jobOfTask.end() ? QString() : QString::number(task - jobOfTask.begin() + 1);
         if (subItem(row, siTaskNumber) != number)
             setSubItem(row, siTaskNumber, number);
     }

@@ -76,8 +76,8 @@ public:
     enum class Phase { Idle, Running, Paused, Stopping };
 
     // `errorCaption` is the caption of a failed task's message box.
-    BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform,
-             AfterRunActions& afterRun, QString errorCaption, BatchHooks hooks);
+    BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform, AfterRunActions& afterRun,
+             QString errorCaption, BatchHooks hooks);
 
     // btnStartClick: the priority, the submission, the running state, then
     // the engine with the count. False when no batch started; the user has

@@ -58,13 +58,13 @@ private slots:
 private:
     app::MainWindow& window() { return f_->window(); }
     jobs::JobTable& table() { return f_->table(); }
-    bool batchOver()
-    {
-        return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running();
-    }
+    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running(); }
     void setFilesAtOnce(int count)
     {
-        window().optionsDialog().findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))->setCurrentText(QString::number(count));
+        window()
+            .optionsDialog()
+            .findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))
+            ->setCurrentText(QString::number(count));
     }
     // Rows a.avi (eight seconds when `longFirst`) and b.avi (one second), in this order.
     void addTwoRows(bool longFirst)
@@ -85,7 +85,10 @@ private:
         return -1;
     }
     // A handler as the window runs it: what escapes goes to the error display.
-    void run(void (app::MainWindow::*handler)()) { window().runHandler([&] { (window().*handler)(); }); }
+    void run(void (app::MainWindow::*handler)())
+    {
+        window().runHandler([&] { (window().*handler)(); });
+    }
 
     std::unique_ptr<JobFlowFixture> f_;
 };

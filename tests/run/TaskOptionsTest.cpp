@@ -25,10 +25,10 @@ std::string described(const engine::TOutputOptions& o)
          << " FrameSize=" << o.FrameSize << " FrameRate=" << o.FrameRate << " FrameAspectRatio=" << o.FrameAspectRatio
          << " VideoBitrate=" << o.VideoBitrate << " DisableVideo=" << o.DisableVideo << " AudioCodec=" << o.AudioCodec
          << " AudioChannels=" << o.AudioChannels << " AudioSampleRate=" << o.AudioSampleRate
-         << " AudioBitrate=" << o.AudioBitrate << " AudioVolume=" << o.AudioVolume
-         << " AudioLanguage=" << o.AudioLanguage << " TargetType=" << static_cast<int>(o.TargetType)
-         << " NormType=" << static_cast<int>(o.NormType) << " NormDefault=" << static_cast<int>(o.NormDefault)
-         << " TimeStart=" << o.TimeStart << " TimeLength=" << o.TimeLength;
+         << " AudioBitrate=" << o.AudioBitrate << " AudioVolume=" << o.AudioVolume << " AudioLanguage=" << o.AudioLanguage
+         << " TargetType=" << static_cast<int>(o.TargetType) << " NormType=" << static_cast<int>(o.NormType)
+         << " NormDefault=" << static_cast<int>(o.NormDefault) << " TimeStart=" << o.TimeStart
+         << " TimeLength=" << o.TimeLength;
     return text.str();
 }
 

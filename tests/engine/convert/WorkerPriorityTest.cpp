@@ -51,11 +51,11 @@ TEST(WorkerPriority, EachLevelIsRelativeToTheProgramsNiceness)
         int nice;
         int policy;
     } cases[] = {
-        {0, TThreadPriority::tpNormal, 0, SCHED_OTHER},    {0, TThreadPriority::tpLower, 10, SCHED_OTHER},
-        {0, TThreadPriority::tpLowest, 19, SCHED_OTHER},   {0, TThreadPriority::tpIdle, 0, SCHED_IDLE},
-        {5, TThreadPriority::tpNormal, 5, SCHED_OTHER},    {5, TThreadPriority::tpLower, 15, SCHED_OTHER},
-        {5, TThreadPriority::tpLowest, 19, SCHED_OTHER},   {5, TThreadPriority::tpIdle, 5, SCHED_IDLE},
-        {12, TThreadPriority::tpLower, 19, SCHED_OTHER},   {19, TThreadPriority::tpNormal, 19, SCHED_OTHER},
+        {0, TThreadPriority::tpNormal, 0, SCHED_OTHER},  {0, TThreadPriority::tpLower, 10, SCHED_OTHER},
+        {0, TThreadPriority::tpLowest, 19, SCHED_OTHER}, {0, TThreadPriority::tpIdle, 0, SCHED_IDLE},
+        {5, TThreadPriority::tpNormal, 5, SCHED_OTHER},  {5, TThreadPriority::tpLower, 15, SCHED_OTHER},
+        {5, TThreadPriority::tpLowest, 19, SCHED_OTHER}, {5, TThreadPriority::tpIdle, 5, SCHED_IDLE},
+        {12, TThreadPriority::tpLower, 19, SCHED_OTHER}, {19, TThreadPriority::tpNormal, 19, SCHED_OTHER},
     };
     for (const Case& c : cases) {
         const Scheduling seen = appliedIn(c.programNice, c.priority);
