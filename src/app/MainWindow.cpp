@@ -296,10 +296,13 @@ QList<QWidget*> MainWindow::settingsControls() const
     return controls;
 }
 
+// The preset lists stay locked while a batch runs, also when selecting a
+// row fills them again.
 void MainWindow::Button22Click()
 {
     for (QWidget* control : settingsControls())
         control->setEnabled(false);
+    presetsPanel_->setLocked(true);
     profileSelectors_->categorySelector()->update();
 }
 
@@ -307,6 +310,7 @@ void MainWindow::Button23Click()
 {
     for (QWidget* control : settingsControls())
         control->setEnabled(true);
+    presetsPanel_->setLocked(false);
     profileSelectors_->categorySelector()->update();
 }
 

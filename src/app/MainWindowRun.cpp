@@ -43,8 +43,9 @@ void MainWindow::connectRun()
     run::BatchHooks hooks;
     hooks.commandsFollow = [this](run::BatchEvent event) { commands_.apply(commandEventOf(event)); };
     hooks.outputFolder = [this] { return outputFolder_; };
-    batch_ = std::make_unique<run::BatchRun>(converter(), jobTable(), *optionsDialog_, platform_, *afterRun_,
-                                             kApplicationTitle, std::move(hooks));
+    hooks.afterRunChoice = [this] { return optionsDialog_->afterDone(); };
+    batch_ = std::make_unique<run::BatchRun>(converter(), jobTable(), platform_, *afterRun_, kApplicationTitle,
+                                             std::move(hooks));
 
     converter().OnProgress = [this](const engine::TProgressInfo& progress) {
         errors_.run([&] { FFVCLProgress(progress); });
@@ -81,7 +82,7 @@ void MainWindow::button28Click()
 
 void MainWindow::btnStartClick()
 {
-    batch_->start();
+    batch_->start({optionsDialog_->threadPriority(), optionsDialog_->filesAtOnce(), optionsDialog_->overwriteExisting()});
 }
 
 void MainWindow::btnStopClick()

@@ -68,7 +68,7 @@ void PresetsPanel::fill(int rowProfileNumber)
     const profiles::ProfilePresets& presets = profiles::presetsFor(rowProfileNumber);
     for (PresetList which : profiles::kFillOrder) {
         lists_[which]->setEntries({});
-        lists_[which]->setEnabled(true);
+        lists_[which]->setEnabled(!locked_);
     }
     for (PresetList which : profiles::kFillOrder) {
         const profiles::FamilyDefault& d = presets.lists[which];
@@ -81,6 +81,13 @@ void PresetsPanel::fill(int rowProfileNumber)
                 lists_[which]->setEnabled(false);
         }
     }
+}
+
+void PresetsPanel::setLocked(bool locked)
+{
+    locked_ = locked;
+    for (PresetComboBox* list : lists_.values)
+        list->setEnabled(!locked);
 }
 
 profiles::PresetTexts PresetsPanel::shownTexts() const

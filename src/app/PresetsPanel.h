@@ -7,7 +7,8 @@
 // rate, aspect mode; a list that changes its shown text notifies
 // (listChanged) before the next list is filled. For a profile without
 // video the four video lists are disabled afterwards; every fill enables
-// them first.
+// them first, unless the lists are locked: while a batch runs they stay
+// disabled whatever is filled into them.
 
 #include <QWidget>
 
@@ -46,11 +47,16 @@ public:
     // entry whose text it shows, quietly: its text does not change.
     void keepShownEntries();
 
+    // Locks the six lists (disabled) or unlocks them (all six enabled,
+    // whatever the profile, until the next fill).
+    void setLocked(bool locked);
+
 signals:
     void listChanged(profiles::PresetList which);
 
 private:
     profiles::PerPresetList<PresetComboBox*> lists_{};
+    bool locked_ = false;
 };
 
 }  // namespace app

@@ -73,20 +73,17 @@ ProgressDisplay::Style displayStyleOf(ProgressStyle style)
 
 int convertCommand(const Request& batch)
 {
-    // The job's output options, as the job list gives them to every file
-    // added under this profile; the container extension travels with them.
+    // The task options the window gives every file added under this
+    // profile with these presets.
     const int row = batch.profile.rowProfileNumber;
     const profiles::ProfileFields fields = profiles::fieldsFor(row, batch.profile.presets);
     engine::TOutputOptions options;
     try {
-        options = profiles::outputOptionsOf(fields);
+        options = profiles::taskOutputOptions(fields);
     } catch (const std::exception& e) {
         std::cerr << "quorvinxvid-convert: profile " << row << ": " << e.what() << "\n";
         return ExitFailed;
     }
-    if (!fields.Video_FileExt.empty())
-        options.FileExt = fields.Video_FileExt;
-    options.AudioLanguage.clear();
     const std::string extension = profiles::outputExtensionOf(profiles::captionOf(profiles::decodeRowProfileNumber(row)));
 
     engine::QueueDispatcher dispatcher;

@@ -3,8 +3,6 @@
 // path); column k + 1 shows sub-item k. Seven columns are visible; the
 // others carry a job's settings as texts, with width 0.
 
-#include <QString>
-
 #include <array>
 
 namespace jobs {

@@ -3,15 +3,28 @@
 #include "jobs/JobListView.h"
 #include "platform/Platform.h"
 
-#include <stdexcept>
-#include <string>
+#include <algorithm>
+#include <utility>
 
 namespace jobs {
+
+namespace {
+
+QString textOf(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+}  // namespace
 
 JobTable::JobTable(platform::Platform& platform, QWidget* viewParent)
     : QObject(viewParent), platform_(platform), view_(new JobListView(viewParent))
 {
     connect(view_, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (reshaping_) {
+            selectionMoved_ = true;
+            return;
+        }
         const int row = selectedRow();
         if (row >= 0)
             emit rowSelected(row);
@@ -22,12 +35,12 @@ JobTable::JobTable(platform::Platform& platform, QWidget* viewParent)
 
 int JobTable::rowCount() const
 {
-    return view_->rowCount();
+    return jobs_.size();
 }
 
 bool JobTable::acceptsMore()
 {
-    if (rowCount() < kSlotCount && slots_.firstFree() >= 0)
+    if (!jobs_.full())
         return true;
     platform_.showInfo(QStringLiteral("列表中最多只能添加%1个文件，无法再添加新的文件！").arg(kSlotCount));
     return false;
@@ -38,108 +51,103 @@ int JobTable::append(const QString& caption, const QStringList& subItems, const 
 {
     if (!acceptsMore())
         return -1;
-    const int row = rowCount();
-    const int slot = slots_.store(input, output);
-    if (slot != row)
-        throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " + std::to_string(row));
-    view_->insertRow(row);
-    QStringList cells{caption};
+    SubItemTexts texts;
     for (int k = 0; k < kSubItemCount; ++k)
-        cells << subItems.value(k);
-    writeCells(row, cells);
+        texts[k] = subItems.value(k).toStdString();
+    const int row = jobs_.append(caption.toStdString(), texts, input, output);
+    reshapeView([&] {
+        view_->insertRow(row);
+        showRow(row);
+    });
     emit rowCountChanged(rowCount());
     return row;
 }
 
 void JobTable::remove(int row)
 {
-    checkRow(row);
-    const int count = rowCount();
-    slots_.remove(row, count);
-    view_->removeRow(row);
+    jobs_.remove(row);
+    reshapeView([&] { view_->removeRow(row); });
     emit rowCountChanged(rowCount());
+}
+
+// While the view gains or loses rows it lags behind the data; a selection
+// it moves meanwhile is told once the two agree again.
+void JobTable::reshapeView(const std::function<void()>& change)
+{
+    reshaping_ = true;
+    selectionMoved_ = false;
+    change();
+    reshaping_ = false;
+    if (std::exchange(selectionMoved_, false) && selectedRow() >= 0)
+        emit rowSelected(selectedRow());
 }
 
 void JobTable::swap(int a, int b)
 {
-    checkRow(a);
-    checkRow(b);
+    jobs_.swap(a, b);
     if (a == b)
         return;
     view_->setUpdatesEnabled(false);
-    const QStringList cellsA = cells(a);
-    writeCells(a, cells(b));
-    writeCells(b, cellsA);
-    slots_.swap(a, b);
+    showRow(a);
+    showRow(b);
     view_->setUpdatesEnabled(true);
 }
 
 void JobTable::clear()
 {
-    view_->setRowCount(0);
-    freeAllSlots();
+    jobs_.clear();
+    reshapeView([&] { view_->setRowCount(0); });
     emit rowCountChanged(0);
 }
 
 void JobTable::freeAllSlots()
 {
-    slots_.freeAll();
+    jobs_.optionSlots().freeAll();
 }
 
-void JobTable::checkRow(int row) const
+// The view's row shows the job's caption and sub-items.
+void JobTable::showRow(int row)
 {
-    if (row < 0 || row >= rowCount())
-        throw std::out_of_range("job row " + std::to_string(row) + " does not exist; the list has " +
-                                std::to_string(rowCount()) + " rows");
-}
-
-void JobTable::writeCells(int row, const QStringList& cells)
-{
+    const Job& job = jobs_.at(row);
     for (int column = 0; column < kColumnCount; ++column) {
         QTableWidgetItem* item = view_->item(row, column);
         if (!item) {
             item = new QTableWidgetItem;
             view_->setItem(row, column, item);
         }
-        item->setText(cells.value(column));
+        item->setText(textOf(column == 0 ? job.caption : job.subItems[column - 1]));
     }
 }
 
 QString JobTable::caption(int row) const
 {
-    checkRow(row);
-    return view_->item(row, 0)->text();
+    return textOf(jobs_.at(row).caption);
 }
 
 void JobTable::setCaption(int row, const QString& text)
 {
-    checkRow(row);
+    jobs_.setCaption(row, text.toStdString());
     view_->item(row, 0)->setText(text);
 }
 
 QString JobTable::subItem(int row, int subItem) const
 {
-    checkRow(row);
-    if (subItem < 0 || subItem >= kSubItemCount)
-        throw std::out_of_range("sub-item " + std::to_string(subItem) + " does not exist");
-    return view_->item(row, subItem + 1)->text();
+    return textOf(jobs_.subItem(row, subItem));
 }
 
 void JobTable::setSubItem(int row, int subItem, const QString& text)
 {
-    checkRow(row);
-    if (subItem < 0 || subItem >= kSubItemCount)
-        throw std::out_of_range("sub-item " + std::to_string(subItem) + " does not exist");
+    jobs_.setSubItem(row, subItem, text.toStdString());
     view_->item(row, subItem + 1)->setText(text);
     emit subItemWritten(row, subItem);
 }
 
 QStringList JobTable::cells(int row) const
 {
-    checkRow(row);
-    QStringList result;
-    for (int column = 0; column < kColumnCount; ++column)
-        result << view_->item(row, column)->text();
+    const Job& job = jobs_.at(row);
+    QStringList result{textOf(job.caption)};
+    for (const std::string& text : job.subItems)
+        result << textOf(text);
     return result;
 }
 
@@ -147,7 +155,7 @@ QStringList JobTable::captions() const
 {
     QStringList result;
     for (int row = 0; row < rowCount(); ++row)
-        result << view_->item(row, 0)->text();
+        result << textOf(jobs_.at(row).caption);
     return result;
 }
 
@@ -157,6 +165,16 @@ QStringList JobTable::subItemOfEveryRow(int subItem) const
     for (int row = 0; row < rowCount(); ++row)
         result << this->subItem(row, subItem);
     return result;
+}
+
+void JobTable::linkTasks(const std::vector<JobId>& jobOfTask)
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto task = std::find(jobOfTask.begin(), jobOfTask.end(), jobId(row));
+        const QString number = task == jobOfTask.end() ? QString() : QString::number(task - jobOfTask.begin() + 1);
+        if (subItem(row, siTaskNumber) != number)
+            setSubItem(row, siTaskNumber, number);
+    }
 }
 
 int JobTable::selectedRow() const
@@ -171,7 +189,7 @@ void JobTable::selectRow(int row)
         view_->clearSelection();
         return;
     }
-    checkRow(row);
+    jobs_.at(row);  // throws for a row that does not exist
     view_->selectRow(row);
     view_->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
 }

@@ -1,16 +1,20 @@
 #pragma once
-// The job table: the rows of the job list and the option slots beside
-// them, kept in step. Row i is one job: a caption (the source path) and 24
-// sub-item texts (see JobColumns.h); option slot i holds its input and
-// output records. At most 501 jobs.
+// The job table: the job list (JobList.h, the plain data: every job's
+// caption, sub-items, identity and option slot) and the list view that
+// shows it. The table is the one owner of both: every change goes through
+// it, into the data first and then into the view's row, so the view always
+// shows the data and every read comes from the data. Row i is one job: a
+// caption (the source path) and 24 sub-item texts (see JobColumns.h);
+// option slot i holds its input and output records. At most 501 jobs.
 //
 // Everything here runs on the UI thread.
 
-#include "jobs/JobColumns.h"
-#include "jobs/OptionSlots.h"
+#include "jobs/JobList.h"
 
 #include <QObject>
 #include <QStringList>
+
+#include <functional>
 
 namespace platform {
 class Platform;
@@ -67,10 +71,22 @@ public:
     // Selects `row` (raising rowSelected); -1 clears the selection.
     void selectRow(int row);
 
-    OptionSlots& optionSlots() { return slots_; }
-    const OptionSlots& optionSlots() const { return slots_; }
-    engine::TInputOptions& inputSlot(int slot) { return slots_.input(slot); }
-    engine::TOutputOptions& outputSlot(int slot) { return slots_.output(slot); }
+    // The jobs as data, for reading.
+    const JobList& jobs() const { return jobs_; }
+    // A job's identity, and the row of a job (nothing when it is gone).
+    JobId jobId(int row) const { return jobs_.at(row).id; }
+    std::optional<int> rowOf(JobId id) const { return jobs_.rowOf(id); }
+    // The engine task that holds the job of `row`, if any (sub-item 7).
+    std::optional<int> taskOf(int row) const { return jobs_.taskOf(row); }
+    // The engine's task list has been rebuilt: task i holds the job
+    // jobOfTask[i]. Every row's sub-item 7 names its job's task from now
+    // on, and is empty for a job that has none.
+    void linkTasks(const std::vector<JobId>& jobOfTask);
+
+    OptionSlots& optionSlots() { return jobs_.optionSlots(); }
+    const OptionSlots& optionSlots() const { return jobs_.optionSlots(); }
+    engine::TInputOptions& inputSlot(int slot) { return jobs_.optionSlots().input(slot); }
+    engine::TOutputOptions& outputSlot(int slot) { return jobs_.optionSlots().output(slot); }
 
 signals:
     // A row became the selected one (lvFilesSelectItem).
@@ -85,12 +101,14 @@ signals:
     void subItemWritten(int row, int subItem);
 
 private:
-    void checkRow(int row) const;
-    void writeCells(int row, const QStringList& cells);
+    void showRow(int row);
+    void reshapeView(const std::function<void()>& change);
 
     platform::Platform& platform_;
     JobListView* view_;
-    OptionSlots slots_;
+    JobList jobs_;
+    bool reshaping_ = false;
+    bool selectionMoved_ = false;
 };
 
 }  // namespace jobs

@@ -9,36 +9,25 @@
 #include <QFileInfo>
 
 #include <stdexcept>
-#include <string>
 
 namespace jobs {
 
-namespace {
-
-int taskNumberOf(const JobTable& table, int row)
-{
-    bool ok = false;
-    const int number = table.subItem(row, siTaskNumber).toInt(&ok);
-    if (!ok)
-        throw std::runtime_error("job " + std::to_string(row + 1) + " has no task number: '" +
-                                 table.subItem(row, siTaskNumber).toStdString() + "'");
-    return number;
-}
-
-}  // namespace
-
 int deleteJob(JobTable& table, engine::Converter& converter, int row)
 {
-    const int number = taskNumberOf(table, row);
-    if (!converter.RemoveTask(number - 1))
+    // A job without a task (one a refused submission did not reach) has
+    // nothing to remove from the engine.
+    const std::optional<int> task = table.taskOf(row);
+    if (task && !converter.RemoveTask(*task))
         throw std::runtime_error("Cannot delete '" + table.caption(row).toStdString() + "': " + converter.LastErrMsg());
     // No other row takes over the selection while the list shrinks.
     table.selectRow(-1);
     table.remove(row);
+    if (!task)
+        return table.rowCount();
     for (int r = 0; r < table.rowCount(); ++r) {
-        const int other = taskNumberOf(table, r);
-        if (other > number)
-            table.setSubItem(r, siTaskNumber, QString::number(other - 1));
+        const std::optional<int> other = table.taskOf(r);
+        if (other && *other > *task)
+            table.setSubItem(r, siTaskNumber, QString::number(*other));
     }
     return table.rowCount();
 }

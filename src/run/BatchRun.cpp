@@ -7,15 +7,15 @@
 #include "run/AfterRunActions.h"
 #include "run/ProgressTexts.h"
 #include "run/Submission.h"
-#include "settings/OptionsDialog.h"
+
+#include <QFileInfo>
 
 namespace run {
 
-BatchRun::BatchRun(engine::Converter& converter, jobs::JobTable& table, const settings::OptionsDialog& options,
-                   platform::Platform& platform, AfterRunActions& afterRun, QString errorCaption, BatchHooks hooks)
+BatchRun::BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform,
+                   AfterRunActions& afterRun, QString errorCaption, BatchHooks hooks)
     : converter_(converter),
       table_(table),
-      options_(options),
       platform_(platform),
       afterRun_(afterRun),
       errorCaption_(std::move(errorCaption)),
@@ -23,19 +23,19 @@ BatchRun::BatchRun(engine::Converter& converter, jobs::JobTable& table, const se
 {
 }
 
-bool BatchRun::start()
+bool BatchRun::start(const StartSettings& settings)
 {
     if (phase_ != Phase::Idle || converter_.Running() || handlingEnd_ || !ends_.empty()) {
         platform_.showInfo(QStringLiteral("上一批转换还没有结束，请等它停止后再开始。"));
         return false;
     }
-    converter_.SetThreadPriority(options_.threadPriority());
-    converter_.SetOverwrite(options_.overwriteExisting());
+    converter_.SetThreadPriority(settings.priority);
+    converter_.SetOverwrite(settings.overwrite);
     if (!submit())
         return false;
     // Nothing of the batch reaches this thread before this handler returns,
     // so the commands may follow once the engine has taken the batch on.
-    if (!converter_.Start(options_.filesAtOnce())) {
+    if (!converter_.Start(settings.filesAtOnce)) {
         platform_.showInfo(QStringLiteral("无法开始转换：%1").arg(QString::fromStdString(converter_.LastErrMsg())));
         return false;
     }
@@ -46,10 +46,11 @@ bool BatchRun::start()
 
 bool BatchRun::submit()
 {
-    const auto failure = submitJobs(converter_, table_, hooks_.outputFolder());
-    if (failure)
-        platform_.showInfo(failure->message());
-    return !failure;
+    Submission submission = submitJobs(converter_, table_, hooks_.outputFolder());
+    jobOfTask_ = std::move(submission.jobOfTask);
+    if (submission.failure)
+        platform_.showInfo(submission.failure->message());
+    return !submission.failure;
 }
 
 void BatchRun::stop()
@@ -79,16 +80,19 @@ void BatchRun::resume()
     converter_.Resume();
 }
 
-bool BatchRun::hasRow(int row) const
+std::optional<int> BatchRun::rowOfTask(int task) const
 {
-    return row >= 0 && row < table_.rowCount();
+    if (task < 0 || task >= static_cast<int>(jobOfTask_.size()))
+        return std::nullopt;
+    return table_.rowOf(jobOfTask_[task]);
 }
 
 void BatchRun::showProgress(const engine::TProgressInfo& progress)
 {
-    const int row = progress.TaskIndex;
-    if (detached_ || !hasRow(row))
+    const std::optional<int> found = rowOfTask(progress.TaskIndex);
+    if (detached_ || !found)
         return;
+    const int row = *found;
     const ProgressTexts texts = progressTexts(progress, jobs::localeDecimalSeparator());
     table_.setSubItem(row, jobs::siProgress, QString::fromStdString(texts.percent));
     if (texts.speed)
@@ -122,17 +126,32 @@ void BatchRun::handleEnd(const engine::TTerminateInfo& end)
         batchEnded();
         return;
     }
-    if (end.Finished && hasRow(end.TaskIndex))
-        table_.setSubItem(end.TaskIndex, jobs::siProgress, QStringLiteral("100%"));
+    const std::optional<int> row = rowOfTask(end.TaskIndex);
+    if (end.Finished && row) {
+        table_.setSubItem(*row, jobs::siProgress, QStringLiteral("100%"));
+        showOutputWritten(end.TaskIndex, *row);
+    }
     if (end.Exception)
         platform_.showWarning(errorCaption_, QString::fromStdString(end.ExceptionMsg));
+}
+
+// The output column names the file the task wrote, and the job's output
+// record follows it.
+void BatchRun::showOutputWritten(int task, int row)
+{
+    const QString written = QString::fromStdString(converter_.TaskOutputFile(task));
+    const QString name = QFileInfo(written).fileName();
+    if (name.isEmpty() || name == table_.subItem(row, jobs::siOutputName))
+        return;
+    table_.setSubItem(row, jobs::siOutputName, name);
+    table_.outputSlot(row).FileName = written.toStdString();
 }
 
 void BatchRun::batchEnded()
 {
     phase_ = Phase::Idle;
     hooks_.commandsFollow(BatchEvent::Ended);
-    afterRun_.afterBatch(options_.afterDone(), hooks_.outputFolder());
+    afterRun_.afterBatch(hooks_.afterRunChoice(), hooks_.outputFolder());
 }
 
 void BatchRun::detach()

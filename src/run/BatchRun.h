@@ -7,11 +7,19 @@
 //   running, paused --stop--> stopping --batch end--> idle (stopped)
 //   running, paused --batch end--> idle (done)
 //
-// Start reads the Options dialog's priority and count at that moment, the
-// batch end its after-run choice. A Pause or Resume while a stop is under
+// Start takes the priority, the count and the overwrite choice as values;
+// the batch end asks for the after-run choice at that moment (a choice
+// changed during the batch counts). A Pause or Resume while a stop is under
 // way does nothing (the stop already let every paused task go on to
 // stop), and a Start then is refused with a message, because the engine
 // still holds the tasks the stop waits for.
+//
+// The engine names a task by its index; the submission made task i of the
+// job in row i, and the run keeps which job that is for the whole batch.
+// So a task's progress and end reach its job's row wherever the job has
+// moved since, and nothing of a job no longer listed is written. A task
+// whose output went to a free numbered name, because the name it was given
+// was taken, shows that name in its row when it has finished.
 //
 // End notifications are handled one at a time in the order raised: one
 // arriving while another is being handled (the error box of a failed task
@@ -20,11 +28,15 @@
 // Everything here runs on the user interface thread.
 
 #include "engine/TaskRecords.h"
+#include "jobs/JobList.h"
+#include "settings/ConversionOptions.h"
 
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace engine {
 class Converter;
@@ -38,10 +50,6 @@ namespace platform {
 class Platform;
 }
 
-namespace settings {
-class OptionsDialog;
-}
-
 namespace run {
 
 class AfterRunActions;
@@ -52,6 +60,15 @@ enum class BatchEvent { Started, Paused, Resumed, Stopping, Ended };
 struct BatchHooks {
     std::function<void(BatchEvent)> commandsFollow;
     std::function<QString()> outputFolder;
+    // The after-run choice in force now.
+    std::function<settings::AfterDone()> afterRunChoice;
+};
+
+// What Start takes from the Options dialog.
+struct StartSettings {
+    engine::TThreadPriority priority = engine::TThreadPriority::tpNormal;
+    int filesAtOnce = 1;
+    bool overwrite = false;
 };
 
 class BatchRun {
@@ -59,13 +76,13 @@ public:
     enum class Phase { Idle, Running, Paused, Stopping };
 
     // `errorCaption` is the caption of a failed task's message box.
-    BatchRun(engine::Converter& converter, jobs::JobTable& table, const settings::OptionsDialog& options,
-             platform::Platform& platform, AfterRunActions& afterRun, QString errorCaption, BatchHooks hooks);
+    BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform, AfterRunActions& afterRun,
+             QString errorCaption, BatchHooks hooks);
 
     // btnStartClick: the priority, the submission, the running state, then
     // the engine with the count. False when no batch started; the user has
     // been told why.
-    bool start();
+    bool start(const StartSettings& settings);
     // button28Click, "新添加": the job list becomes the engine's task list
     // (Submission.h). False, after telling the user which file failed and
     // why, when it stopped at a row.
@@ -88,11 +105,12 @@ public:
 private:
     void handleEnd(const engine::TTerminateInfo& end);
     void batchEnded();
-    bool hasRow(int row) const;
+    // The row of the job of a task, or nothing when it is no longer listed.
+    std::optional<int> rowOfTask(int task) const;
+    void showOutputWritten(int task, int row);
 
     engine::Converter& converter_;
     jobs::JobTable& table_;
-    const settings::OptionsDialog& options_;
     platform::Platform& platform_;
     AfterRunActions& afterRun_;
     QString errorCaption_;
@@ -100,6 +118,7 @@ private:
 
     Phase phase_ = Phase::Idle;
     bool detached_ = false;
+    std::vector<jobs::JobId> jobOfTask_;       // of the last submission
     std::deque<engine::TTerminateInfo> ends_;  // raised, not yet handled
     bool handlingEnd_ = false;
 };

@@ -8,12 +8,28 @@ namespace run {
 
 namespace {
 
-RowTexts rowTexts(const jobs::JobTable& table, int row)
+// Every row, first to last, becomes the next task, until one fails.
+std::optional<SubmissionFailure> addTasks(engine::Converter& converter, jobs::JobTable& table, const std::string& folder,
+                                          std::vector<jobs::JobId>& jobOfTask)
 {
-    RowTexts texts;
-    for (int k = 0; k < jobs::kSubItemCount; ++k)
-        texts[k] = table.subItem(row, k).toStdString();
-    return texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString source = table.caption(row);
+        const RowTexts texts = table.jobs().at(row).subItems;
+        engine::TInputOptions& input = table.inputSlot(row);
+        input.FileName = source.toStdString();
+        engine::TOutputOptions output;
+        try {
+            output = taskOutputOptions(texts, table.optionSlots(), row);
+        } catch (const RowSettingsError& error) {
+            return SubmissionFailure{row, source, QString::fromStdString(error.what())};
+        }
+        const int task = converter.AddTask(input.FileName, input);
+        if (task < 0)
+            return SubmissionFailure{row, source, QString::fromStdString(converter.LastErrMsg())};
+        jobOfTask.push_back(table.jobId(row));
+        converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]), output);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -25,28 +41,16 @@ QString SubmissionFailure::message() const
     return QStringLiteral("无法转换文件 %1：\n%2").arg(source, reason);
 }
 
-std::optional<SubmissionFailure> submitJobs(engine::Converter& converter, jobs::JobTable& table, const QString& outputFolder)
+Submission submitJobs(engine::Converter& converter, jobs::JobTable& table, const QString& outputFolder)
 {
-    if (!converter.ClearTasks())
-        return SubmissionFailure{-1, {}, QString::fromStdString(converter.LastErrMsg())};
-
-    const std::string folder = outputFolder.toStdString();
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString source = table.caption(row);
-        const RowTexts texts = rowTexts(table, row);
-        engine::TInputOptions& input = table.inputSlot(row);
-        input.FileName = source.toStdString();
-        try {
-            applyRowSettings(texts, table.outputSlot(row));
-        } catch (const RowSettingsError& error) {
-            return SubmissionFailure{row, source, QString::fromStdString(error.what())};
-        }
-        const int task = converter.AddTask(input.FileName, input);
-        if (task < 0)
-            return SubmissionFailure{row, source, QString::fromStdString(converter.LastErrMsg())};
-        converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]), table.optionSlots().forEngine(row));
+    Submission submission;
+    if (!converter.ClearTasks()) {
+        submission.failure = SubmissionFailure{-1, {}, QString::fromStdString(converter.LastErrMsg())};
+        return submission;
     }
-    return std::nullopt;
+    submission.failure = addTasks(converter, table, outputFolder.toStdString(), submission.jobOfTask);
+    table.linkTasks(submission.jobOfTask);
+    return submission;
 }
 
 }  // namespace run

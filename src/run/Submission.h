@@ -11,10 +11,17 @@
 // indexes that no longer match their positions. Tasks added for earlier
 // rows stay unstarted until the next submission. An output the converter
 // refuses does not end it; that task ends with its error when it runs.
+//
+// Whether it ends or not, the jobs learn their new tasks (sub-item 7, see
+// JobTable::linkTasks): a job the submission did not reach has none, so
+// every command of the idle state still works on every row.
+
+#include "jobs/JobList.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Converter;
@@ -35,8 +42,13 @@ struct SubmissionFailure {
     QString message() const;
 };
 
-// The submission; nothing when every row became a task.
-std::optional<SubmissionFailure> submitJobs(engine::Converter& converter, jobs::JobTable& table,
-                                            const QString& outputFolder);
+struct Submission {
+    // Task i holds the job jobOfTask[i]: its row at submission was i.
+    std::vector<jobs::JobId> jobOfTask;
+    // Nothing when every row became a task.
+    std::optional<SubmissionFailure> failure;
+};
+
+Submission submitJobs(engine::Converter& converter, jobs::JobTable& table, const QString& outputFolder);
 
 }  // namespace run

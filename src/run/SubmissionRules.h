@@ -1,25 +1,13 @@
 #pragma once
 // What a job row makes of its engine task when a batch starts: the output
 // record built from the row's settings columns (sub-items 10 to 23) over
-// the record its option slot holds, and the output path.
-//
-// A column whose text means "not set" leaves the slot's value in place:
-//   10 video codec     empty: codec and preset kept; "libx264" (exactly):
-//                      preset "libx264-default"; any other: no preset
-//   11 audio codec     empty or "AUTO": kept
-//   12 channels        empty: kept
-//   13 codec tag       always set: empty for "libx264" in column 10
-//   14 extension, 15 frame size, 17 frame rate, 20 aspect: empty: kept
-//   16 video bit rate  empty: kept; "-1000" reaches the engine as -1000
-//   18 audio bit rate  empty, "-1000" or "-2000": kept
-//   19 sample rate     empty or "AUTO": kept
-//   21 no video        always set: "True" (exactly) means no video
-//   22 disc target     empty: kept; "vcd", "svcd", "dvd"; anything else: none
-//   23 norm            always set: "PAL", "NTSC"; anything else: automatic
-// Texts are compared exactly, case included.
+// the record its option slot holds, by the rules of
+// profiles::applyEncodingTexts (OutputOptionsBuilder.h), the same that
+// make the command line's tasks; and the output path.
 
 #include "engine/TaskRecords.h"
 #include "jobs/JobColumns.h"
+#include "jobs/OptionSlots.h"
 
 #include <array>
 #include <stdexcept>
@@ -41,6 +29,11 @@ public:
 // (12, 16, 18, 19) holds no 32-bit decimal number; `output` may then be
 // partly written.
 void applyRowSettings(const RowTexts& row, engine::TOutputOptions& output);
+
+// The record the task of a row gets: the row's settings written into the
+// output record of its option slot `slot` (which keeps them), as the
+// engine gets it (OptionSlots::forEngine). Throws as applyRowSettings.
+engine::TOutputOptions taskOutputOptions(const RowTexts& row, jobs::OptionSlots& slots, int slot);
 
 // The output folder, one separator, the output name; nothing is trimmed.
 std::string outputPathOf(const std::string& folder, const std::string& outputName);

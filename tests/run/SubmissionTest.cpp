@@ -45,6 +45,7 @@ protected:
         items[jobs::siDisableVideo] = QStringLiteral("False");
         for (int i = 0; i + 1 < overrides.size(); i += 2)
             items[overrides[i].toInt()] = overrides[i + 1];
+        items[jobs::siTaskNumber] = QString::number(table.rowCount() + 1);
         engine::TOutputOptions output;
         output.AudioLanguage = "Full";
         table.append(QString::fromStdString(source), items, {}, output);
@@ -71,7 +72,7 @@ TEST_F(SubmissionTest, EveryRowBecomesTheTaskOfItsPositionAndItsSlotTakesTheRow)
     // A previous submission's tasks go first.
     ASSERT_GE(converter.AddTask(clipB, {}), 0);
 
-    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.path().string()));
+    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.path().string())).failure;
     ASSERT_FALSE(failure) << failure->message().toStdString();
     ASSERT_EQ(converter.TaskCount(), 3);
     EXPECT_EQ(taskSource(0), clipA);
@@ -93,10 +94,15 @@ TEST_F(SubmissionTest, ARefusedSourceEndsTheSubmissionAtItsRow)
     addRow(clipA, QStringLiteral("c.avi"));
     std::filesystem::remove(gone);
 
-    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.path().string()));
+    table.swap(0, 2);  // the task numbers of adding no longer match the rows
+    const run::Submission submission = run::submitJobs(converter, table, QString::fromStdString(dir.path().string()));
+    const auto& failure = submission.failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->row, 1);
     EXPECT_EQ(converter.TaskCount(), 1);
+    // The jobs know their tasks now: only the first row's job has one.
+    EXPECT_EQ(submission.jobOfTask, std::vector<jobs::JobId>{table.jobId(0)});
+    EXPECT_EQ(table.subItemOfEveryRow(jobs::siTaskNumber), (QStringList{"1", "", ""}));
     const std::string message = failure->message().toStdString();
     EXPECT_NE(message.find(gone), std::string::npos) << message;
     EXPECT_NE(message.find(converter.LastErrMsg()), std::string::npos) << message;
@@ -107,7 +113,7 @@ TEST_F(SubmissionTest, ABrokenNumberColumnEndsTheSubmissionAtItsRow)
     addRow(clipA, QStringLiteral("a.avi"), {QString::number(jobs::siVideoBitrate), QStringLiteral("fast")});
     addRow(clipB, QStringLiteral("b.avi"));
 
-    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.path().string()));
+    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.path().string())).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->row, 0);
     EXPECT_EQ(converter.TaskCount(), 0);
@@ -119,7 +125,7 @@ TEST_F(SubmissionTest, ARefusedOutputDoesNotEndTheSubmission)
     addRow(clipA, QStringLiteral("a.avi"));
     addRow(clipB, QStringLiteral("b.avi"));
 
-    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.file("no-such-folder")));
+    const auto failure = run::submitJobs(converter, table, QString::fromStdString(dir.file("no-such-folder"))).failure;
     EXPECT_FALSE(failure);
     EXPECT_EQ(converter.TaskCount(), 2);
 }
@@ -127,7 +133,7 @@ TEST_F(SubmissionTest, ARefusedOutputDoesNotEndTheSubmission)
 TEST_F(SubmissionTest, AnEmptyListEmptiesTheTaskList)
 {
     ASSERT_GE(converter.AddTask(clipA, {}), 0);
-    EXPECT_FALSE(run::submitJobs(converter, table, QString::fromStdString(dir.path().string())));
+    EXPECT_FALSE(run::submitJobs(converter, table, QString::fromStdString(dir.path().string())).failure);
     EXPECT_EQ(converter.TaskCount(), 0);
 }
 
