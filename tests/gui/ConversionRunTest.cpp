@@ -88,17 +88,7 @@ private:
 
     // Rows in this order from copies of one clip (the 1 s clip by default).
     void addRows(const QStringList& names, const testsupport::ClipSpec* spec = nullptr);
-    // A stand-in for the worker program beside the executable, found by the
-    // window's first add: it offers no server, so each task starts it, and
-    // holds the tasks from the `heldFrom`th on until released.
-    std::shared_ptr<testsupport::WorkerStarts> holdWorkers(int heldFrom)
-    {
-        const QString libav = f_->folder("bin") + QStringLiteral("/LibAV");
-        if (!QDir().mkpath(libav))
-            qFatal("cannot make %s", qPrintable(libav));
-        return std::make_shared<testsupport::WorkerStarts>(
-            libav.toStdString(), testsupport::WorkerStandIn{.server = "exit 0", .heldFrom = heldFrom});
-    }
+    std::shared_ptr<testsupport::WorkerStarts> holdWorkers(int heldFrom) { return f_->holdWorkers(heldFrom); }
     void setFilesAtOnce(int count) { option<QComboBox>("bsSkinComboBox2")->setCurrentText(QString::number(count)); }
     void chooseAfterRun(const char* radio) { option<QRadioButton>(radio)->click(); }
     bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !engine().Running(); }

@@ -38,6 +38,14 @@ QString JobFlowFixture::folder(const char* name) const
     return QString::fromStdString(dir_.file(name));
 }
 
+std::shared_ptr<WorkerStarts> JobFlowFixture::holdWorkers(int heldFrom)
+{
+    const QString libav = folder("bin") + QStringLiteral("/LibAV");
+    if (!QDir().mkpath(libav))
+        throw std::runtime_error("cannot make " + libav.toStdString());
+    return std::make_shared<WorkerStarts>(libav.toStdString(), WorkerStandIn{.server = "exit 0", .heldFrom = heldFrom});
+}
+
 QString JobFlowFixture::inSources(const QString& path) const
 {
     const QString full = QFileInfo(path).isAbsolute() ? path : sources() + QLatin1Char('/') + path;

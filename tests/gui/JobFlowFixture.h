@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
+#include "support/WorkerStarts.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,11 @@ public:
     void addThroughDialog(const QStringList& files);
     // Adds a folder through "添加整个目录".
     void addFolderThroughDialog(const QString& folder);
+
+    // A stand-in for the worker program beside the executable, found by the
+    // window's first add: it offers no server, so each task starts it, and
+    // holds the tasks from the `heldFrom`th on until released.
+    std::shared_ptr<WorkerStarts> holdWorkers(int heldFrom);
 
     // The diagnostic log as lines.
     QStringList logLines() const;

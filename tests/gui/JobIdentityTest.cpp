@@ -156,16 +156,19 @@ void JobIdentityTest::progressAndEndFollowAJobMovedDuringTheBatch()
 {
     QFETCH(int, selected);
     QFETCH(int, step);
+    // The first task is held before it reads its task, so the move comes
+    // while it runs however fast or slow the machine is; everything it
+    // reports comes after the move.
+    const auto workers = f_->holdWorkers(1);
     addTwoRows(true);
     setFilesAtOnce(1);
     run(&app::MainWindow::bsSkinButton2Click);
-    QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siCurrentTime).isEmpty(), 60000);
-    QVERIFY2(window().converter().Running() && table().subItem(0, jobs::siProgress) != QStringLiteral("100%"),
-             "the first job ended before it could be moved");
+    QVERIFY(window().converter().Running());
 
     table().selectRow(selected);
     run(step < 0 ? &app::MainWindow::bsSkinButton3Click : &app::MainWindow::bsSkinButton4Click);
     QCOMPARE(rowOfSource(QStringLiteral("a.avi")), 1);
+    workers->release();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
 
     const int a = rowOfSource(QStringLiteral("a.avi"));

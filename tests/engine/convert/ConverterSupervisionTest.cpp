@@ -211,15 +211,20 @@ TEST_F(ScriptedWorkerTest, WhileABatchRunsTheTaskListIsRefusedAnyChange)
 
 TEST_F(ScriptedWorkerTest, ThreadPriorityBecomesTheWorkersScheduling)
 {
+    // The levels are relative to the niceness the tests run at (a run under
+    // `nice` starts every worker that much lower).
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
     struct Case {
         engine::TThreadPriority priority;
         int policy;
         int nice;
     } cases[] = {
-        {engine::TThreadPriority::tpIdle, SCHED_IDLE, 0},
+        {engine::TThreadPriority::tpIdle, SCHED_IDLE, own},
         {engine::TThreadPriority::tpLowest, SCHED_OTHER, 19},
-        {engine::TThreadPriority::tpLower, SCHED_OTHER, 10},
-        {engine::TThreadPriority::tpNormal, SCHED_OTHER, 0},
+        {engine::TThreadPriority::tpLower, SCHED_OTHER, std::min(own + 10, 19)},
+        {engine::TThreadPriority::tpNormal, SCHED_OTHER, own},
     };
     addScripted("steps:1000");
     for (const Case& c : cases) {
