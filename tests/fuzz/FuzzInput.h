@@ -39,8 +39,8 @@ inline std::vector<std::string> split(std::string_view text, char separator)
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                                                        \
-    do {                                                                                                             \
-        if (!(condition))                                                                                            \
-            fuzz::fail(__FILE__, __LINE__, #condition);                                                              \
+#define FUZZ_CHECK(condition)                                                                                               \
+    do {                                                                                                                    \
+        if (!(condition))                                                                                                   \
+            fuzz::fail(__FILE__, __LINE__, #condition);                                                                     \
     } while (false)

@@ -92,7 +92,8 @@ void checkRow(const run::RowTexts& row)
     // A new profile gives the row's output name its extension.
     const std::string& extension = row[jobs::siFileExt];
     const std::string name = jobs::outputFileNameOf(row[jobs::siOutputName], extension);
-    FUZZ_CHECK(name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
+    FUZZ_CHECK(name.size() >= extension.size() &&
+               name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
 }
 
 // The shown texts of the six lists become the profile fields, and those
