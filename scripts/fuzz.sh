@@ -8,7 +8,8 @@
 #
 # Installs clang and its runtimes when missing, and builds the targets with
 # AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer in build/fuzz.
-# Each target starts from its seeds in tests/fuzz/corpus/TARGET; what it
+# Each target starts from its seeds in tests/fuzz/corpus/TARGET (and the
+# words of tests/fuzz/TARGET.dict, where there is one); what it
 # learns is kept in build/fuzz/corpus/TARGET for the next run. An input
 # that crashes, trips a sanitizer or a check, hangs or runs out of memory is
 # copied into tests/fuzz/regressions/TARGET/, which the test build replays
@@ -50,6 +51,10 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# The files the targets write (option.ini, a task's source and output) go
+# to memory: a disk's sync of every settings write would slow the fuzzing
+# twentyfold.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 failed=0
 for target in "${chosen[@]}"; do
@@ -58,6 +63,9 @@ for target in "${chosen[@]}"; do
     transcode) limits=(-timeout=30 -max_len=16384) ;;
     *) limits=(-timeout=10 -max_len=4096) ;;
   esac
+  # Words of the input's language, where a target has them.
+  dict=tests/fuzz/$target.dict
+  [ -f "$dict" ] && limits+=(-dict="$dict")
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
