@@ -77,7 +77,8 @@ void checkRow(const run::RowTexts& row)
     try {
         run::applyRowSettings(row, output);
     } catch (const run::RowSettingsError& error) {
-        FUZZ_CHECK(std::string(error.what()).find("is not a whole number") != std::string::npos);
+        // It names the column; a NUL in the column's text ends what() early.
+        FUZZ_CHECK(std::string_view(error.what()).starts_with("the "));
     }
 
     const std::string& presetText = row[jobs::siPreset];
