@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the fuzz targets: the input's bytes as texts, and a check that
-// ends the run the way a sanitizer would, so that the fuzzer keeps the input.
+// Helpers of the fuzz targets: the input's bytes as texts, a folder for the
+// files a target writes, and a check that ends the run the way a sanitizer
+// would, so that the fuzzer keeps the input.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,31 @@ inline std::vector<std::string> split(std::string_view text, char separator)
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
     std::abort();
 }
+
+// A new folder under $TMPDIR (or /tmp), removed with what it holds when
+// the run ends.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const char* name)
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvx-fuzz-" + name + "-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            fail(__FILE__, __LINE__, "no temporary folder");
+        path_ = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace fuzz
 

@@ -14,29 +14,10 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace {
-
-// A folder of its own for the whole run, removed at its end.
-class Folder {
-public:
-    Folder()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvx-fuzz-options-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            fuzz::fail(__FILE__, __LINE__, "no temporary folder");
-        path_ = pattern;
-    }
-    ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file() const { return path_ + "/option.ini"; }
-
-private:
-    std::string path_;
-};
 
 QByteArray contentOf(const std::string& path)
 {
@@ -81,8 +62,8 @@ std::optional<int> skinIndexOf(const settings::OptionFile& file, bool& refused)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Folder folder;
-    const std::string path = folder.file();
+    static const fuzz::TemporaryFolder folder("options");
+    const std::string path = (folder.path() / "option.ini").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -34,22 +34,9 @@ constexpr int64_t kMostOutputBytes = 64 << 20;
 
 class Folder {
 public:
-    Folder()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvx-fuzz-transcode-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            fuzz::fail(__FILE__, __LINE__, "no temporary folder");
-        path_ = pattern;
-        fs::create_directory(output());
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path source(const char* extension) const { return path_ / (std::string("source") + extension); }
-    fs::path output() const { return path_ / "out"; }
+    Folder() { fs::create_directory(output()); }
+    fs::path source(const char* extension) const { return folder_.path() / (std::string("source") + extension); }
+    fs::path output() const { return folder_.path() / "out"; }
     void clear() const
     {
         for (const auto& entry : fs::directory_iterator(output()))
@@ -57,7 +44,7 @@ public:
     }
 
 private:
-    fs::path path_;
+    fuzz::TemporaryFolder folder_{"transcode"};
 };
 
 class Observer : public engine::TranscodeObserver {
