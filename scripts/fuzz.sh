@@ -14,7 +14,9 @@
 # that crashes, trips a sanitizer or a check, hangs or runs out of memory is
 # copied into tests/fuzz/regressions/TARGET/, which the test build replays
 # (ctest fuzz_replay_TARGET); the script then goes on with the next target
-# and exits with 1 at the end. More libFuzzer options may follow SECONDS.
+# and exits with 1 at the end. More libFuzzer options may follow SECONDS;
+# "-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1" fuzzes on
+# past failures that are known and not fixed yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -70,14 +72,15 @@ for target in "${chosen[@]}"; do
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
   echo "== $target: $seconds s"
-  if "$build/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="$artifacts/" "$@" "$corpus" "tests/fuzz/corpus/$target"; then
-    continue
-  fi
-  failed=1
-  mkdir -p "tests/fuzz/regressions/$target"
+  "$build/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$@" "$corpus" "tests/fuzz/corpus/$target" || failed=1
+  # With -fork=1 -ignore_crashes=1 (and -ignore_timeouts=1, -ignore_ooms=1)
+  # the fuzzer goes on past a failure and exits with 0: its inputs are kept
+  # all the same.
   for found in "$artifacts"/*; do
     [ -f "$found" ] || continue
+    failed=1
+    mkdir -p "tests/fuzz/regressions/$target"
     cp "$found" "tests/fuzz/regressions/$target/"
     echo "fuzz.sh: $target failed on $found, kept as tests/fuzz/regressions/$target/$(basename "$found")"
     rm "$found"
