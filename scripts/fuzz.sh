@@ -74,6 +74,8 @@ for target in "${chosen[@]}"; do
   echo "== $target: $seconds s"
   "$build/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$@" "$corpus" "tests/fuzz/corpus/$target" || failed=1
+  # A run that ended on a failure, and every forked run, leaves its folder.
+  rm -rf "${TMPDIR:-/tmp}/qvx-fuzz-$target-"*
   # With -fork=1 -ignore_crashes=1 (and -ignore_timeouts=1, -ignore_ooms=1)
   # the fuzzer goes on past a failure and exits with 0: its inputs are kept
   # all the same.

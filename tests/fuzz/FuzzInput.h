@@ -39,8 +39,9 @@ inline std::vector<std::string> split(std::string_view text, char separator)
     std::abort();
 }
 
-// A new folder under $TMPDIR (or /tmp), removed with what it holds when
-// the run ends.
+// A new folder under $TMPDIR (or /tmp), qvx-fuzz-NAME-XXXXXX, removed with
+// what it holds when the run ends normally (scripts/fuzz.sh removes what a
+// failed run leaves).
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(const char* name)

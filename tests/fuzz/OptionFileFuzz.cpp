@@ -62,7 +62,7 @@ std::optional<int> skinIndexOf(const settings::OptionFile& file, bool& refused)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const fuzz::TemporaryFolder folder("options");
+    static const fuzz::TemporaryFolder folder("option_file");
     const std::string path = (folder.path() / "option.ini").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
