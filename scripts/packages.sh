@@ -23,6 +23,11 @@ QVX_TEST_PACKAGES=(
   # the converter's manual page rendered by man; its recipe with GNU parallel
   man-db groff-base parallel
 )
+# scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and the
+# symbolizer that names the functions of a crash's stack
+QVX_FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev llvm
+)
 # scripts/format.sh
 QVX_FORMAT_PACKAGES=(
   clang-format
