@@ -39,6 +39,9 @@ constexpr HelpItem kOutputNaming[] = {
      "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
      "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
      "with or without --overwrite."},
+    {{},
+     "A name that would be longer than the 255 bytes a folder takes loses the end of the part before its "
+     "extension (or number), cut between two characters."},
 };
 
 constexpr HelpItem kProgressLines[] = {

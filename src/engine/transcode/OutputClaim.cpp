@@ -179,12 +179,22 @@ Result<bool> moveWithoutReplacing(int folder, const std::string& from, const std
 
 std::string numberedName(const std::string& wanted, unsigned long n)
 {
+    // The longest name folders take, in bytes: a long stem gives way to the
+    // number, cut between two characters, never inside a UTF-8 sequence.
+    constexpr size_t longestName = 255;
     fs::path path(wanted);
     std::string name = path.filename().string();
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos)
         dot = name.size();
-    return (path.parent_path() / (name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot))).string();
+    const std::string tail = "_" + std::to_string(n) + name.substr(dot);
+    size_t stemLength = dot;
+    if (stemLength + tail.size() > longestName && tail.size() < longestName) {
+        stemLength = longestName - tail.size();
+        while (stemLength > 0 && (static_cast<unsigned char>(name[stemLength]) & 0xC0) == 0x80)
+            --stemLength;
+    }
+    return (path.parent_path() / (name.substr(0, stemLength) + tail)).string();
 }
 
 Result<OutputClaim> OutputClaim::make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep)

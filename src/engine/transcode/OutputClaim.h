@@ -83,7 +83,8 @@ private:
     bool done_ = true;
 };
 
-// `wanted` with "_n" before its extension: ("/out/clip.avi", 2) -> "/out/clip_2.avi".
+// `wanted` with "_n" before its extension: ("/out/clip.avi", 2) -> "/out/clip_2.avi";
+// a name that would pass 255 bytes loses the end of its stem.
 std::string numberedName(const std::string& wanted, unsigned long n);
 
 }  // namespace engine

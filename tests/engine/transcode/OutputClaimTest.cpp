@@ -134,6 +134,22 @@ TEST(OutputClaim, ACommitWithoutItsTemporaryFileSaysItWasRemoved)
         << committed.error();
 }
 
+// A taken name of the longest length a folder takes still gets a number:
+// its stem gives way, between two characters.
+TEST(OutputClaim, ALongTakenNameGetsANumberThatFits)
+{
+    testsupport::TempDir dir;
+    std::string stem;  // 83 characters of 3 bytes: 249 bytes
+    for (int i = 0; i < 83; ++i)
+        stem += "视";
+    const std::string wanted = dir.file("a" + stem + ".avi");  // 254 bytes
+    std::ofstream(wanted) << "older";
+
+    engine::Result<OutputClaim> made = OutputClaim::make(wanted, false, {});
+    ASSERT_TRUE(made.ok()) << made.error();
+    EXPECT_EQ(made->target().path, dir.file("a" + stem.substr(0, 82 * 3) + "_1.avi"));
+}
+
 TEST(OutputClaim, RefusalsNameTheFileAndTheReason)
 {
     testsupport::TempDir dir;
