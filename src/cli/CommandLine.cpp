@@ -80,6 +80,18 @@ Value valueOf(const Named<Value> (&table)[N], const std::string& name)
 // As many as the window's count selector offers.
 constexpr int kMostJobs = 19;
 
+// --jobs N: CLI11's range check alone calls "abc" or "1.5" out of range.
+CLI::Validator wholeNumber()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+                return {};
+            return "'" + text + "' is not a whole number";
+        },
+        "");
+}
+
 // What the options are read into, before the checks that need more than
 // one option.
 struct OptionValues {
@@ -94,6 +106,7 @@ struct OptionValues {
     std::string folder;
     std::vector<std::string> files;
     std::string progress = "auto";
+    bool nullAfterPaths = false;
 };
 
 // Every option of the program, with the text --help and the manual page
@@ -138,6 +151,7 @@ void describeOptions(CLI::App& app, OptionValues& values)
     app.add_option("--jobs", values.jobs,
                    "Convert up to N files at once, 1 to " + std::to_string(kMostJobs) + "; 1 when not given.")
         ->type_name("N")
+        ->check(wholeNumber())
         ->check(CLI::Range(1, kMostJobs).description(""))
         ->group(kConversionGroup);
     app.add_option("--priority", values.priority,
@@ -157,6 +171,10 @@ void describeOptions(CLI::App& app, OptionValues& values)
                    "otherwise.")
         ->type_name("STYLE")
         ->check(CLI::IsMember(namesOf(kProgressStyles)).description(""))
+        ->group(kConversionGroup);
+    app.add_flag("-0,--null", values.nullAfterPaths,
+                 "End each output path printed on standard output with a NUL character instead of a newline, "
+                 "as find -print0 does and xargs -0 reads, so that a name holding a newline stays whole.")
         ->group(kConversionGroup);
     app.add_option("FILE", values.files,
                    "The files to convert, each into one output. A name that starts with "
@@ -222,6 +240,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
         request.folder = values.folder;
         request.files = values.files;
         request.progress = valueOf(kProgressStyles, values.progress);
+        request.nullAfterPaths = values.nullAfterPaths;
         break;
     case Command::Probe: request.files = {values.probedFile}; break;
     }

@@ -98,7 +98,8 @@ int convertCommand(const Request& batch)
 
     // Events name a task by the position of its FILE, so that a file the
     // converter refused still has its place.
-    ProgressDisplay display(std::cerr, std::cout, displayStyleOf(batch.progress), batch.files);
+    ProgressDisplay display(std::cerr, std::cout, displayStyleOf(batch.progress), batch.files,
+                            batch.nullAfterPaths ? '\0' : '\n');
     std::map<int, int> fileOfTask;  // by the converter's task index
     bool anyFailed = false;
     std::set<std::string> namesTaken = sourcesIn(batch.folder, batch.files);

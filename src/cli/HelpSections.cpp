@@ -23,7 +23,8 @@ constexpr HelpItem kDescription[] = {
      "shows it."},
     {{},
      "Progress goes to standard error; the path of each output goes to standard output when the file is "
-     "finished, so that the outputs can be piped to another program. Ctrl-C, a closed terminal or a "
+     "finished, one a line (or, with -0, each ended by a NUL), so that the outputs can be piped to another "
+     "program. Ctrl-C, a closed terminal or a "
      "request to end stops the batch cleanly: no half-written output stays behind."},
 };
 
@@ -38,6 +39,9 @@ constexpr HelpItem kOutputNaming[] = {
      "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
      "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
      "with or without --overwrite."},
+    {{},
+     "A name that would be longer than the 255 bytes a folder takes loses the end of the part before its "
+     "extension (or number), cut between two characters."},
 };
 
 constexpr HelpItem kProgressLines[] = {
@@ -73,6 +77,8 @@ constexpr HelpItem kExamples[] = {
      "Convert every WAV file to MP3 at 192 kbps, four files at once."},
     {"quorvinxvid-convert --profile 100 --progress=lines -o out clip.mkv 2>progress.log",
      "Convert and write machine-readable progress into progress.log."},
+    {"quorvinxvid-convert --profile 100 -0 -o out *.mkv | xargs -0 ls -l",
+     "Convert and hand the outputs to another program, whatever characters their names hold."},
     {"parallel --sshlogin 2/host1,2/host2,: quorvinxvid-convert --profile 100 -o /shared/out {} ::: /shared/in/*.mkv",
      "Share a large set of files among this machine and two others with GNU parallel, one "
      "quorvinxvid-convert per file; FOLDER and the sources are on a shared file system."},

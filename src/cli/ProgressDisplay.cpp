@@ -4,8 +4,9 @@
 
 namespace cli {
 
-ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names)
-    : out_(out), results_(results), style_(style), names_(std::move(names))
+ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
+                                 char pathEnd)
+    : out_(out), results_(results), style_(style), names_(std::move(names)), pathEnd_(pathEnd)
 {
 }
 
@@ -89,7 +90,7 @@ void ProgressDisplay::ended(int task, TaskResult result, const std::string& deta
     out_ << endText(task, result, detail) << "\n";
     out_.flush();
     if (result == TaskResult::Finished)
-        results_ << detail << std::endl;
+        results_ << detail << pathEnd_ << std::flush;
     if (live)
         drawBlock();
 }

@@ -21,9 +21,10 @@ public:
     enum class Style { Bar, Plain, Lines };
 
     // `names`: the file shown for each task. `results` gets the
-    // output paths; when it is the same terminal, the live block is
-    // cleared around them.
-    ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names);
+    // output paths, each followed by `pathEnd`; when it is the same
+    // terminal, the live block is cleared around them.
+    ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
+                    char pathEnd = '\n');
 
     void progress(int task, const engine::TProgressInfo& info);
     // The task's last line, kept above the live block; a finished task's
@@ -48,6 +49,7 @@ private:
     std::ostream& results_;
     Style style_;
     std::vector<std::string> names_;
+    char pathEnd_;
     std::map<int, engine::TProgressInfo> running_;  // by task index
     int drawnLines_ = 0;
 };

@@ -32,6 +32,22 @@ bool isOneOf(const std::string& path, const std::vector<std::string>& sources)
            std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return isSameFile(path, s); });
 }
 
+// The longest file name folders take, in bytes (NAME_MAX of Linux's file
+// systems; within Windows' 255 UTF-16 units too).
+constexpr std::size_t kLongestName = 255;
+
+// `stem` + `tail`, the stem shortened when the name would be too long: cut
+// between two characters, never inside a UTF-8 sequence.
+std::string fittedName(const std::string& stem, const std::string& tail)
+{
+    if (stem.size() + tail.size() <= kLongestName || tail.size() >= kLongestName)
+        return stem + tail;
+    std::size_t cut = kLongestName - tail.size();
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        --cut;  // stem[cut] continues the character before it
+    return stem.substr(0, cut) + tail;
+}
+
 std::string folderPrefix(const std::string& folder)
 {
     return folder + static_cast<char>(fs::path::preferred_separator);
@@ -53,7 +69,9 @@ std::string fileNameOf(const std::string& path)
 
 std::string uniqueOutputPath(const OutputNameRequest& request)
 {
-    const std::string name = outputFileNameOf(request.sourcePath, request.extension);
+    const std::string full = outputFileNameOf(request.sourcePath, request.extension);
+    const std::string stem = full.substr(0, full.size() - request.extension.size());
+    const std::string name = fittedName(stem, request.extension);
     const std::string folder = folderPrefix(request.outputFolder);
     std::vector<std::string> sources = request.sourcesInList;
     sources.push_back(request.sourcePath);
@@ -64,9 +82,8 @@ std::string uniqueOutputPath(const OutputNameRequest& request)
         return candidate;
 
     // A numbered name is taken only where nothing exists, so it is no source.
-    const std::string stem = name.substr(0, name.size() - request.extension.size());
     for (std::uint64_t n = 1;; ++n) {
-        const std::string numbered = stem + "_" + std::to_string(n) + request.extension;
+        const std::string numbered = fittedName(stem, "_" + std::to_string(n) + request.extension);
         const std::string path = folder + numbered;
         if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path))
             return path;

@@ -14,6 +14,9 @@
 //   - and no file exists there, unless overwrite is chosen (which only
 //     applies to the plain name, not to the numbered ones).
 //
+// A name longer than folders take (255 bytes) has its stem shortened to
+// fit, between two characters, before the extension or the number.
+//
 // A new name typed for a job's output follows the same rules where they
 // apply, and must stay inside the output folder (see refusalOfNewName).
 

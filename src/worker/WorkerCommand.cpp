@@ -7,7 +7,10 @@
 // longer be written, its parent dies (a parent-death signal) or it is asked
 // to end by SIGTERM, SIGHUP or SIGINT, it stops the task, which removes the
 // temporary file and the placeholder of its output, and exits; after a
-// signal, by that same signal (unless the task had just finished).
+// signal, by that same signal (unless the task had just finished). A task
+// that does not end within two seconds of that (its pipeline blocked in a
+// read that never returns) is not waited for: a watchdog thread removes the
+// task's two files itself and ends the worker.
 
 #include "PreviewWindow.h"
 #include "WorkerCommands.h"
@@ -21,11 +24,13 @@ extern "C" {
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -97,7 +102,37 @@ struct Controls {
     std::atomic<bool> stop{false};
     std::atomic<bool> preview{false};
     std::atomic<int> previewSwitches{0};  // counts "preview 1" commands
+    std::atomic<bool> taskEnded{false};
 };
+
+// How long a task has to end after it was asked to.
+constexpr auto endGrace = std::chrono::seconds(2);
+
+// Ends the worker when its task does not end within endGrace of being
+// asked to, whatever the task's thread is doing: removes the task's
+// temporary file and placeholder (each only while it is still the very
+// file the converter created, held open from the start) and exits, by the
+// signal that asked for the end if one did.
+void watchEnd(const Controls& controls, const engine::OutputTarget& target)
+{
+    std::optional<engine::OutputClaim> files;
+    if (!target.temporary.empty()) {
+        if (engine::Result<engine::OutputClaim> adopted = engine::OutputClaim::adopt(target))
+            files.emplace(std::move(*adopted));
+    }
+    while (!controls.stop && !endSignal)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(endGrace);
+    if (controls.taskEnded)
+        return;  // the task's thread ends the process
+    if (files)
+        files->release();
+    if (int signal = endSignal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    std::_Exit(ExitFailed);
+}
 
 // Follows the converter's commands until its input ends, which also
 // means stop: a converter that went away wants nothing more converted.
@@ -207,12 +242,14 @@ void runWorker()
     Controls controls;
     controls.preview = request.preview;
     std::thread(followCommands, std::move(buffer), std::ref(controls)).detach();
+    std::thread(watchEnd, std::cref(controls), request.target).detach();
 
     PipeObserver observer(controls, request.input.FileName, request.settings.logLevel);
     engine::TranscodeResult result = request.target.temporary.empty()
                                          ? engine::transcode(request.input, request.output, observer, request.settings)
                                          : engine::transcode(request.input, request.output, request.target, observer,
                                                              request.settings);
+    controls.taskEnded = true;
     // Ended by a signal: by that same signal, unless the output was already
     // in place.
     if (int signal = endSignal; signal && !result.finished) {

@@ -204,6 +204,30 @@ TEST_F(CliNothingLost, TheWorkerServerEndsWithAConverterKilledOutright)
         << ::testing::PrintToString(leftovers(out.path()));
 }
 
+// The output folder renamed while a task runs: the task finishes into the
+// folder where it now is, and prints the output's new path.
+TEST_F(CliNothingLost, AnOutputFolderRenamedMidTaskGetsTheWholeOutput)
+{
+    testsupport::TempDir top;
+    fs::create_directory(top.file("out"));
+    const std::string longSource = longClip();
+    const std::string longName = fs::path(longSource).filename().string();
+    ToolJob tool({"--profile", "100", "-o", top.file("out"), longSource}, logs.path().string());
+    ASSERT_TRUE(waitUntil([&] { return tool.err().find(longName + ": ") != std::string::npos; }, seconds(60))) << tool.err();
+    fs::rename(top.file("out"), top.file("moved"));
+
+    auto status = tool.wait(seconds(180));
+    ASSERT_TRUE(status && WIFEXITED(*status)) << tool.err();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << tool.err();
+    const std::string output = top.file("moved/" + longName);
+    EXPECT_EQ(tool.out(), output + "\n");
+    auto probed = testsupport::ffprobe(output);
+    ASSERT_TRUE(probed) << output;
+    EXPECT_NEAR(probed->duration, 20.0, 0.3);
+    EXPECT_TRUE(leftovers(top.file("moved")).empty()) << ::testing::PrintToString(leftovers(top.file("moved")));
+    EXPECT_FALSE(fs::exists(top.file("out")));
+}
+
 TEST_F(CliNothingLost, WorkersThatCannotStartWaitForOthersInsteadOfFailingTheirTasks)
 {
     // With 40 descriptors, far fewer than 19 workers fit at once.

@@ -127,6 +127,33 @@ TEST(Cli, ProfileExitsOneWhenAnyFileFailsAndStillConvertsTheOthers)
     EXPECT_NE(errors.find("cli-good.wav: finished"), std::string::npos) << errors;
 }
 
+// With -0 each path ends with a NUL, so that a name holding a newline
+// reaches xargs -0 whole.
+TEST(Cli, NullEndsEachOutputPath)
+{
+    testsupport::TempDir in;
+    testsupport::TempDir out;
+    const std::string source = in.file("two\nlines.mkv");
+    std::filesystem::copy_file(testsupport::makeClip({.name = "cli-null.mkv", .seconds = 1, .extraArgs = {}}), source);
+    const std::string other = testsupport::makeClip({.name = "cli-null-other.mp4", .seconds = 1, .extraArgs = {}});
+
+    ToolRun r = run("--profile 100 -0 -o " + q(out.path().string()) + " " + q(source) + " " + q(other));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, out.file("two\nlines.avi") + '\0' + out.file("cli-null-other.avi") + '\0');
+}
+
+// Errors of the tool's own say what is wrong in its own terms.
+TEST(Cli, ProbeOfAFileWithoutSoundOrPictureSaysItCannotProbe)
+{
+    testsupport::TempDir in;
+    std::ofstream(in.file("words.srt")) << "1\n00:00:00,000 --> 00:00:01,000\nhello\n";
+    std::string errors;
+    EXPECT_EQ(testsupport::runCommand("(" + tool() + " --probe " + q(in.file("words.srt")) + " >/dev/null)", &errors), 1);
+    EXPECT_NE(errors.find("Cannot probe '" + in.file("words.srt") + "': it holds no audio or video stream"),
+              std::string::npos)
+        << errors;
+}
+
 // The fields of a --progress=lines line after its event name, by key.
 std::map<std::string, std::string> fieldsOf(const std::string& line, std::vector<std::string>& keys)
 {

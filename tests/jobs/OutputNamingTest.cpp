@@ -70,6 +70,35 @@ TEST_F(OutputNaming, ExistingFilesAreNumberedUnlessOverwriting)
     EXPECT_EQ(uniqueOutputPath(request(src() + "/a.wav", ".mp3")), out() + "/a_1.mp3");
 }
 
+// A name longer than a folder takes (255 bytes) gives way in its stem,
+// between two characters, before the extension or the number.
+TEST_F(OutputNaming, LongNamesAreShortenedBetweenCharactersToFit)
+{
+    std::string chinese;  // 84 characters of 3 bytes: 252 bytes
+    for (int i = 0; i < 84; ++i)
+        chinese += "视";
+    const struct {
+        const char* name;
+        std::string sourceStem;
+        const char* extension;
+        bool plainNameTaken;
+        std::string expected;
+    } cases[] = {
+        {"LongerExtension", std::string(252, 'a'), ".avi", false, std::string(251, 'a') + ".avi"},
+        {"CutBetweenCharacters", chinese, ".avi", false, chinese.substr(0, 83 * 3) + ".avi"},
+        {"NumberedWhenTaken", std::string(251, 'b'), ".avi", true, std::string(249, 'b') + "_1.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plainNameTaken)
+            touch(out() + "/" + c.sourceStem + c.extension);
+        const std::string path = uniqueOutputPath(request(src() + "/" + c.sourceStem + ".ts", c.extension));
+        EXPECT_EQ(path, out() + "/" + c.expected);
+        std::ofstream made(path);
+        EXPECT_TRUE(made.is_open()) << "the folder does not take the name";
+    }
+}
+
 TEST_F(OutputNaming, TheSourceItselfIsNeverTheOutput)
 {
     const std::string source = out() + "/clip.avi";

@@ -43,7 +43,7 @@ bool AVProbe::LoadFile(const std::string& fileName, const std::string& formatNam
             ++info_.AudioStreams;
     }
     if (info_.VideoStreams == 0 && info_.AudioStreams == 0) {
-        fail("Cannot convert " + quotedPath(fileName) + ": it holds no audio or video stream");
+        fail("Cannot probe " + quotedPath(fileName) + ": it holds no audio or video stream");
         return false;
     }
 

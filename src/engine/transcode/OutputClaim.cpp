@@ -33,15 +33,57 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// The file `fd` refers to is the one at `path` now (and still empty, when
+// A name in the claim's folder: the folder held open, so that the claim
+// follows it when it is renamed or moved, and the file's name in it.
+struct InFolder {
+    int folder;
+    std::string name;
+};
+
+// The file `fd` refers to is the one at `at` now (and still empty, when
 // `mustBeEmpty`: a placeholder someone wrote into is no longer ours).
-bool stillAt(int fd, const std::string& path, bool mustBeEmpty)
+bool stillAt(int fd, const InFolder& at, bool mustBeEmpty)
 {
     struct stat held {};
     struct stat now {};
-    if (fd < 0 || ::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &now) != 0)
+    if (fd < 0 || ::fstat(fd, &held) != 0 || ::fstatat(at.folder, at.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return held.st_dev == now.st_dev && held.st_ino == now.st_ino && (!mustBeEmpty || now.st_size == 0);
+}
+
+// `path`, a file of a claim, in the claim's `folder` (-1: by its path).
+InFolder at(int folder, const std::string& path)
+{
+    if (folder < 0)
+        return {AT_FDCWD, path};
+    return {folder, fs::path(path).filename().string()};
+}
+
+bool stillAt(int fd, const std::string& path, bool mustBeEmpty)
+{
+    return stillAt(fd, InFolder{AT_FDCWD, path}, mustBeEmpty);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::string folder = fs::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// The folder that holds `path`, opened to follow it; -1 with errno set.
+int openFolderOf(const std::string& path)
+{
+    return ::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Where the folder `fd` is now; `before` when that cannot be told.
+std::string folderNow(int fd, const std::string& before)
+{
+    std::error_code error;
+    fs::path now = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    if (error || now.empty() || now.string().ends_with(" (deleted)"))
+        return before;
+    return now.string();
 }
 
 bool isOneOf(const struct stat& file, const std::vector<std::string>& paths)
@@ -113,22 +155,23 @@ Result<int> createTemporary(const fs::path& folder, const std::string& output, s
     return failure("Cannot create a temporary file for", output, EEXIST);
 }
 
-// Moves `from` to `to` unless something is at `to`: false then.
-Result<bool> moveWithoutReplacing(const std::string& from, const std::string& to)
+// Moves `from` to `to` in the folder unless something is at `to`: false
+// then. `shown` is `to` as the error names it.
+Result<bool> moveWithoutReplacing(int folder, const std::string& from, const std::string& to, const std::string& shown)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return failure("Cannot move the finished output to", to, errno);
+        return failure("Cannot move the finished output to", shown, errno);
     // A file system without that kind of rename: a new link never replaces.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) {
         if (errno == EEXIST)
             return false;
-        return failure("Cannot move the finished output to", to, errno);
+        return failure("Cannot move the finished output to", shown, errno);
     }
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return true;
 }
 
@@ -136,12 +179,22 @@ Result<bool> moveWithoutReplacing(const std::string& from, const std::string& to
 
 std::string numberedName(const std::string& wanted, unsigned long n)
 {
+    // The longest name folders take, in bytes: a long stem gives way to the
+    // number, cut between two characters, never inside a UTF-8 sequence.
+    constexpr size_t longestName = 255;
     fs::path path(wanted);
     std::string name = path.filename().string();
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos)
         dot = name.size();
-    return (path.parent_path() / (name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot))).string();
+    const std::string tail = "_" + std::to_string(n) + name.substr(dot);
+    size_t stemLength = dot;
+    if (stemLength + tail.size() > longestName && tail.size() < longestName) {
+        stemLength = longestName - tail.size();
+        while (stemLength > 0 && (static_cast<unsigned char>(name[stemLength]) & 0xC0) == 0x80)
+            --stemLength;
+    }
+    return (path.parent_path() / (name.substr(0, stemLength) + tail)).string();
 }
 
 Result<OutputClaim> OutputClaim::make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep)
@@ -167,6 +220,9 @@ Result<OutputClaim> OutputClaim::make(const std::string& wanted, bool overwrite,
     if (!temporary)
         return temporary.failure();  // the placeholder goes with the claim
     claim.temporary_ = *temporary;
+    claim.folder_ = openFolderOf(claim.target_.path);
+    if (claim.folder_ < 0)
+        return failure("Cannot open the folder of", claim.target_.path, errno);
     return claim;
 }
 
@@ -174,6 +230,9 @@ Result<OutputClaim> OutputClaim::adopt(const OutputTarget& target)
 {
     OutputClaim claim;
     claim.target_ = target;
+    claim.folder_ = openFolderOf(target.path);
+    if (claim.folder_ < 0)
+        return failure("Cannot open the folder of", target.path, errno);
     claim.temporary_ = ::open(target.temporary.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     if (claim.temporary_ < 0)
         return failure("Cannot open the temporary file of", target.path, errno);
@@ -187,6 +246,7 @@ OutputClaim::OutputClaim(OutputClaim&& other) noexcept
     : target_(std::move(other.target_)),
       claimed_(std::exchange(other.claimed_, -1)),
       temporary_(std::exchange(other.temporary_, -1)),
+      folder_(std::exchange(other.folder_, -1)),
       done_(std::exchange(other.done_, true))
 {
 }
@@ -198,6 +258,7 @@ OutputClaim& OutputClaim::operator=(OutputClaim&& other) noexcept
         target_ = std::move(other.target_);
         claimed_ = std::exchange(other.claimed_, -1);
         temporary_ = std::exchange(other.temporary_, -1);
+        folder_ = std::exchange(other.folder_, -1);
         done_ = std::exchange(other.done_, true);
     }
     return *this;
@@ -211,22 +272,28 @@ OutputClaim::~OutputClaim()
 
 Result<std::string> OutputClaim::commit()
 {
-    if (stillAt(claimed_, target_.path, !target_.replaces)) {
-        if (::rename(target_.temporary.c_str(), target_.path.c_str()) != 0)
-            return failure("Cannot move the finished output to", target_.path, errno);
+    const InFolder temporary = at(folder_, target_.temporary);
+    if (!stillAt(temporary_, temporary, false))
+        return Failure{"The temporary file " + quotedPath(target_.temporary) + " of " + quotedPath(target_.path) +
+                           " was removed before the output was finished",
+                       ENOENT};
+    const std::string folder = folderNow(folder_, folderOf(target_.path));
+    std::string name = fs::path(target_.path).filename().string();
+    if (stillAt(claimed_, at(folder_, target_.path), !target_.replaces)) {
+        if (::renameat(folder_, temporary.name.c_str(), folder_, name.c_str()) != 0)
+            return failure("Cannot move the finished output to", (fs::path(folder) / name).string(), errno);
     } else {
-        const std::string wanted = target_.path;
+        const std::string wanted = name;
         for (unsigned long n = 0;; ++n) {
-            std::string candidate = n == 0 ? wanted : numberedName(wanted, n);
-            Result<bool> moved = moveWithoutReplacing(target_.temporary, candidate);
+            name = n == 0 ? wanted : numberedName(wanted, n);
+            Result<bool> moved = moveWithoutReplacing(folder_, temporary.name, name, (fs::path(folder) / name).string());
             if (!moved)
                 return moved.failure();
-            if (*moved) {
-                target_.path = candidate;
+            if (*moved)
                 break;
-            }
         }
     }
+    target_.path = (fs::path(folder) / name).string();
     done_ = true;
     close();
     return target_.path;
@@ -237,10 +304,10 @@ void OutputClaim::release()
     if (done_)
         return;
     done_ = true;
-    if (stillAt(temporary_, target_.temporary, false))
-        ::unlink(target_.temporary.c_str());
-    if (!target_.replaces && stillAt(claimed_, target_.path, true))
-        ::unlink(target_.path.c_str());
+    if (const InFolder temporary = at(folder_, target_.temporary); stillAt(temporary_, temporary, false))
+        ::unlinkat(temporary.folder, temporary.name.c_str(), 0);
+    if (const InFolder claimed = at(folder_, target_.path); !target_.replaces && stillAt(claimed_, claimed, true))
+        ::unlinkat(claimed.folder, claimed.name.c_str(), 0);
     close();
 }
 
@@ -248,6 +315,7 @@ void OutputClaim::close()
 {
     closeFd(claimed_);
     closeFd(temporary_);
+    closeFd(folder_);
 }
 
 }  // namespace engine

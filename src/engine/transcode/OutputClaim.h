@@ -26,6 +26,11 @@
 // claim travel as an OutputTarget. Each process holds the files open, so
 // neither mistakes a newer file of the same name for its own.
 //
+// Each holds the output folder open too, and works in it by name: when the
+// folder is renamed or moved while the task runs, the output is finished
+// into the folder where it now is (commit() returns that path), and a
+// release removes the claim's files there.
+//
 // POSIX only; a Windows port replaces OutputClaim.cpp.
 
 #include "engine/base/Result.h"
@@ -74,10 +79,12 @@ private:
     OutputTarget target_;
     int claimed_ = -1;    // what is at target_.path: the placeholder or the older file
     int temporary_ = -1;  // the temporary file
+    int folder_ = -1;     // the folder of both, opened to follow it
     bool done_ = true;
 };
 
-// `wanted` with "_n" before its extension: ("/out/clip.avi", 2) -> "/out/clip_2.avi".
+// `wanted` with "_n" before its extension: ("/out/clip.avi", 2) -> "/out/clip_2.avi";
+// a name that would pass 255 bytes loses the end of its stem.
 std::string numberedName(const std::string& wanted, unsigned long n);
 
 }  // namespace engine

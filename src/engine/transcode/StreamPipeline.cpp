@@ -11,7 +11,7 @@ namespace engine::transcoding {
 
 StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter,
                                std::unique_ptr<StreamEncoder> encoder, int outputIndex, OutputFile& output,
-                               MuxedSoFar& muxed, TranscodeObserver* preview)
+                               MuxedSoFar& muxed, TranscodeObserver* preview, Pulse pulse)
     : decoder_(decoder),
       filter_(std::move(filter)),
       rebuildFilter_(std::move(rebuildFilter)),
@@ -20,6 +20,7 @@ StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFacto
       output_(output),
       muxed_(muxed),
       preview_(preview),
+      pulse_(std::move(pulse)),
       isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
       decoded_(allocFrame()),
       filtered_(allocFrame()),
@@ -95,6 +96,7 @@ void StreamPipeline::pullFiltered()
             filtered_->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
         encode(filtered_.get());
         av_frame_unref(filtered_.get());
+        pulse_();
     }
 }
 

@@ -26,9 +26,13 @@ public:
     // format differs from the one the graph was made for (video only; may
     // be empty for audio).
     using FilterFactory = std::function<FrameFilter(const AVFrame& frame)>;
+    // Called after every frame encoded, however many frames one packet
+    // gives (the frame-rate filter may repeat a frame many times): it may
+    // end the task by throwing, on a stop request or a runaway output.
+    using Pulse = std::function<void()>;
 
     StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter, std::unique_ptr<StreamEncoder> encoder,
-                   int outputIndex, OutputFile& output, MuxedSoFar& muxed, TranscodeObserver* preview);
+                   int outputIndex, OutputFile& output, MuxedSoFar& muxed, TranscodeObserver* preview, Pulse pulse);
 
     // Decodes one packet of the source stream and carries what comes out
     // through to the muxer.
@@ -51,6 +55,7 @@ private:
     OutputFile& output_;
     MuxedSoFar& muxed_;
     TranscodeObserver* preview_;
+    Pulse pulse_;
     bool isVideo_;
     int filterWidth_ = 0;
     int filterHeight_ = 0;

@@ -24,6 +24,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Thrown between frames when the task is asked to stop.
+struct Stopped {};
+
+// How far an output may run past its source's stated length before the
+// task fails: no real source comes near it, while timestamps that jump
+// within a file would otherwise be filled with repeated frames for hours.
+int64_t outputLimitUs(int64_t statedUs)
+{
+    return 2 * statedUs + 60 * int64_t(AV_TIME_BASE);
+}
+
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
     if (output.empty())
@@ -77,6 +88,7 @@ public:
         OutputPlan plan = planOutput(output_, source, log_);
         OutputFile output(claim_, plan.container, log_);
 
+        pulse_ = [&] { pulse(source, output); };
         std::vector<std::unique_ptr<StreamPipeline>> pipelines(source.context()->nb_streams);
         if (plan.video)
             pipelines[source.video()->stream()->index] = videoPipeline(*source.video(), *plan.video, output);
@@ -85,19 +97,20 @@ public:
         output.open(plan.containerOptions);
         log_.deliver();
 
-        PacketPtr packet = allocPacket();
-        while (source.read(packet.get())) {
-            if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
-                pipeline->decode(packet.get());
-            av_packet_unref(packet.get());
-            log_.deliver();
-            if (observer_.stopRequested())
-                return false;
-            reportProgress(source, output, false);
+        try {
+            PacketPtr packet = allocPacket();
+            while (source.read(packet.get())) {
+                if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
+                    pipeline->decode(packet.get());
+                av_packet_unref(packet.get());
+                pulse(source, output);
+            }
+            for (auto& pipeline : pipelines)
+                if (pipeline)
+                    pipeline->finish();
+        } catch (const Stopped&) {
+            return false;
         }
-        for (auto& pipeline : pipelines)
-            if (pipeline)
-                pipeline->finish();
         if (plan.video)
             source.video()->checkHealth();
         if (plan.audio)
@@ -141,7 +154,7 @@ private:
             return FrameFilter::video(in, fixed);
         };
         return std::make_unique<StreamPipeline>(decoder, std::move(filter), rebuild, std::move(encoder), stream->index,
-                                                output, muxed_, &observer_);
+                                                output, muxed_, &observer_, pulse_);
     }
 
     std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output)
@@ -159,7 +172,22 @@ private:
         encoder->copyParameters(stream->codecpar);
         stream->time_base = encoder->timeBase();
         return std::make_unique<StreamPipeline>(decoder, std::move(filter), nullptr, std::move(encoder), stream->index,
-                                                output, muxed_, nullptr);
+                                                output, muxed_, nullptr, pulse_);
+    }
+
+    // Between packets and between frames: ends the task on a stop request,
+    // fails it when its output runs far past the source's stated length,
+    // and passes on the log and the progress.
+    void pulse(const InputFile& source, const OutputFile& output)
+    {
+        log_.deliver();
+        if (observer_.stopRequested())
+            throw Stopped{};
+        if (int64_t stated = source.statedDurationUs(); stated > 0 && muxed_.endUs > outputLimitUs(stated))
+            throw TranscodeError("The output of " + quotedPath(input_.FileName) + " runs past " + timeText(muxed_.endUs) +
+                                 ", far beyond the source's stated length of " + timeText(stated) +
+                                 ": its timestamps are damaged");
+        reportProgress(source, output, false);
     }
 
     void reportProgress(const InputFile& source, const OutputFile& output, bool last)
@@ -190,6 +218,7 @@ private:
     const TranscodeSettings& settings_;
     TaskLog& log_;
     MuxedSoFar muxed_;
+    StreamPipeline::Pulse pulse_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastReport_ = Clock::now();
 };

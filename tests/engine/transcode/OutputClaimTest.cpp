@@ -92,6 +92,64 @@ TEST(OutputClaim, ReleaseRemovesOnlyWhatIsStillItsOwn)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
+// The output folder renamed while the task runs: the claim works in the
+// folder where it now is, whether the task finishes or not.
+TEST(OutputClaim, FollowsItsFolderWhenItIsRenamed)
+{
+    for (bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "finished" : "stopped");
+        testsupport::TempDir dir;
+        fs::create_directory(dir.file("out"));
+        engine::Result<OutputClaim> made = OutputClaim::make(dir.file("out/clip.avi"), false, {});
+        ASSERT_TRUE(made.ok()) << made.error();
+        engine::Result<OutputClaim> adopted = OutputClaim::adopt(made->target());
+        ASSERT_TRUE(adopted.ok()) << adopted.error();
+        std::ofstream(adopted->target().temporary) << "converted";
+
+        fs::rename(dir.file("out"), dir.file("moved"));
+        if (finished) {
+            engine::Result<std::string> committed = adopted->commit();
+            ASSERT_TRUE(committed.ok()) << committed.error();
+            EXPECT_EQ(*committed, dir.file("moved/clip.avi"));
+            EXPECT_EQ(readAll(dir.file("moved/clip.avi")), "converted");
+        } else {
+            adopted->release();
+        }
+        made->release();
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("moved")), {}), finished ? 1 : 0);
+    }
+}
+
+TEST(OutputClaim, ACommitWithoutItsTemporaryFileSaysItWasRemoved)
+{
+    testsupport::TempDir dir;
+    engine::Result<OutputClaim> made = OutputClaim::make(dir.file("clip.avi"), false, {});
+    ASSERT_TRUE(made.ok()) << made.error();
+    fs::remove(made->target().temporary);
+    engine::Result<std::string> committed = made->commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_NE(committed.error().find("The temporary file '" + made->target().temporary + "' of '" + dir.file("clip.avi") +
+                                     "' was removed"),
+              std::string::npos)
+        << committed.error();
+}
+
+// A taken name of the longest length a folder takes still gets a number:
+// its stem gives way, between two characters.
+TEST(OutputClaim, ALongTakenNameGetsANumberThatFits)
+{
+    testsupport::TempDir dir;
+    std::string stem;  // 83 characters of 3 bytes: 249 bytes
+    for (int i = 0; i < 83; ++i)
+        stem += "视";
+    const std::string wanted = dir.file("a" + stem + ".avi");  // 254 bytes
+    std::ofstream(wanted) << "older";
+
+    engine::Result<OutputClaim> made = OutputClaim::make(wanted, false, {});
+    ASSERT_TRUE(made.ok()) << made.error();
+    EXPECT_EQ(made->target().path, dir.file("a" + stem.substr(0, 82 * 3) + "_1.avi"));
+}
+
 TEST(OutputClaim, RefusalsNameTheFileAndTheReason)
 {
     testsupport::TempDir dir;
