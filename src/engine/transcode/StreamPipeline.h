@@ -20,7 +20,7 @@ namespace engine::transcoding {
 // A packet on its way to the muxer.
 struct EncodedPacket {
     PacketPtr packet;
-    int outputIndex = 0;      // the output stream
+    int outputIndex = 0;        // the output stream
     AVRational timeBase{0, 1};  // of the packet's timestamps
     bool video = false;
 };
