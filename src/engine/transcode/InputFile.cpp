@@ -4,6 +4,7 @@
 #include "engine/transcode/TranscodeError.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cinttypes>
 #include <cstdio>
 
@@ -18,6 +19,12 @@ int64_t shortfallTolerance(int64_t durationUs)
 {
     return 200000 + durationUs / 100;
 }
+
+// The ffmpeg command line's limits for a jump in the timestamps: in formats
+// whose timestamps may restart, and anywhere (a timestamp this far from
+// where its stream is cannot be right).
+constexpr int64_t restartJumpUs = 10 * int64_t(AV_TIME_BASE);
+constexpr int64_t impossibleJumpUs = 30 * 3600 * int64_t(AV_TIME_BASE);
 
 int bestStream(AVFormatContext* context, AVMediaType type)
 {
@@ -154,6 +161,8 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
         audio_.emplace(raw->streams[audioIndex], fileName_, log_);
 
     startUs_ = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
+    offsetUs_ = -startUs_;
+    nextDtsUs_.assign(raw->nb_streams, AV_NOPTS_VALUE);
     durationUs_ = raw->duration > 0 ? raw->duration : 0;
 }
 
@@ -180,24 +189,73 @@ bool InputFile::read(AVPacket* packet)
             av_packet_unref(packet);
             continue;
         }
-        AVStream* stream = context_->streams[packet->stream_index];
-        int64_t offset = av_rescale_q(startUs_, AV_TIME_BASE_Q, stream->time_base);
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts -= offset;
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts -= offset;
+        const AVStream* stream = context_->streams[packet->stream_index];
         int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (at != AV_NOPTS_VALUE)
             positionUs_ = std::max(
-                positionUs_, av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q));
+                positionUs_,
+                av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q) - startUs_);
+        mendTimestamps(packet, stream);
         return true;
     }
 }
 
+void InputFile::mendTimestamps(AVPacket* packet, const AVStream* stream)
+{
+    const AVRational base = stream->time_base;
+    const int64_t offset = av_rescale_q(offsetUs_, AV_TIME_BASE_Q, base);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += offset;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += offset;
+
+    int64_t& nextUs = nextDtsUs_[size_t(packet->stream_index)];
+    if (packet->dts != AV_NOPTS_VALUE && nextUs != AV_NOPTS_VALUE) {
+        int64_t jump = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q) - nextUs;
+        bool mended = false;
+        if (context_->iformat->flags & AVFMT_TS_DISCONT) {
+            if (std::abs(jump) > restartJumpUs) {
+                // The timestamps restarted: the rest of the file follows on.
+                offsetUs_ -= jump;
+                const int64_t shift = av_rescale_q(jump, AV_TIME_BASE_Q, base);
+                packet->dts -= shift;
+                if (packet->pts != AV_NOPTS_VALUE)
+                    packet->pts -= shift;
+                mended = true;
+            }
+        } else {
+            if (std::abs(jump) > impossibleJumpUs) {
+                packet->dts = av_rescale_q(nextUs, AV_TIME_BASE_Q, base);
+                mended = true;
+            }
+            const int64_t ptsJump = packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, base, AV_TIME_BASE_Q) - nextUs
+                                                                  : 0;
+            if (std::abs(ptsJump) > impossibleJumpUs) {
+                packet->pts = AV_NOPTS_VALUE;  // the decoder goes by the mended decoding time
+                jump = mended ? jump : ptsJump;
+                mended = true;
+            }
+        }
+        if (mended && mendedPackets_++ == 0)
+            log_.warning("The timestamps of " + quotedPath(fileName_) + " jump by " + std::to_string(jump / AV_TIME_BASE) +
+                         " s at " + timeText(nextUs) + "; the jump is left out");
+    }
+    if (packet->dts != AV_NOPTS_VALUE) {
+        int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, base, AV_TIME_BASE_Q) : 0;
+        if (length == 0 && video_ && stream == video_->stream() && video_->frameRate().num > 0)
+            length = av_rescale_q(1, av_inv_q(video_->frameRate()), AV_TIME_BASE_Q);
+        nextUs = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q) + length;
+    }
+}
+
+int64_t InputFile::statedDurationUs() const
+{
+    return context_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ? 0 : durationUs_;
+}
+
 void InputFile::checkComplete() const
 {
-    // A duration guessed from the bit rate is no promise of where the file ends.
-    if (durationUs_ <= 0 || context_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+    if (statedDurationUs() <= 0)
         return;
     // Where the streams being converted should end: their own durations
     // where the container states them (a longer subtitle or data stream

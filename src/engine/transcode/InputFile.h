@@ -3,6 +3,12 @@
 // the best audio stream. Timestamps are moved so that the source starts at
 // zero, as the ffmpeg command line does.
 //
+// Timestamps that jump are mended as the ffmpeg command line mends them:
+// in formats whose timestamps may restart (MPEG-TS, MPEG-PS) a jump of more
+// than 10 s moves the rest of the file back in line; elsewhere a timestamp
+// more than 30 hours away from where the stream should be is dropped, and
+// the decoder goes on from where the stream was.
+//
 // A source that ends before its stated duration (a truncated or damaged
 // file) or whose reading fails is an error naming the file, the position
 // and FFmpeg's reason.
@@ -14,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine::transcoding {
 
@@ -66,11 +73,16 @@ public:
 
     // The source's duration in microseconds; 0 when unknown.
     int64_t durationUs() const { return durationUs_; }
-    // How far reading has got, in microseconds from the start.
+    // The duration the file states, 0 when unknown or only guessed from
+    // the bit rate (no promise of where the file ends).
+    int64_t statedDurationUs() const;
+    // How far reading has got, in microseconds from the start, by the
+    // source's own timestamps.
     int64_t positionUs() const { return positionUs_; }
 
 private:
     void checkComplete() const;
+    void mendTimestamps(AVPacket* packet, const AVStream* stream);
 
     std::string fileName_;
     TaskLog& log_;
@@ -80,6 +92,9 @@ private:
     int64_t startUs_ = 0;
     int64_t durationUs_ = 0;
     int64_t positionUs_ = 0;
+    int64_t offsetUs_ = 0;            // added to every timestamp: the start moved to zero, jumps mended
+    std::vector<int64_t> nextDtsUs_;  // per stream: where its next packet should be
+    int64_t mendedPackets_ = 0;
 };
 
 // "00:01:02.34" for a time in microseconds.

@@ -39,6 +39,14 @@ struct MuxedSoFar {
     int64_t endUs = 0;  // media time written, microseconds
 };
 
+// How far an output may run past its source's stated length before the
+// task fails: no real source comes near it, while timestamps that jump
+// within a file would otherwise be filled with repeated frames for hours.
+int64_t outputLimitUs(int64_t statedUs)
+{
+    return 2 * statedUs + 60 * int64_t(AV_TIME_BASE);
+}
+
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
     if (output.empty())
@@ -103,6 +111,7 @@ public:
 
         // Declared after everything its threads use, so that it cancels and
         // joins them before any of it goes.
+        statedUs_ = source.statedDurationUs();
         StageGroup stages(log_);
         stages.watch(muxQueue);
         for (auto& pipeline : pipelines)
@@ -141,12 +150,12 @@ private:
                 pipeline->packets().close();
     }
 
-    // The muxer, on the calling thread: writes what the encoders send, and
-    // between packets, or at least every `pollInterval` while none come,
-    // hands on the log, asks the observer whether to stop and reports
-    // progress. True when every encoder has sent its last packet; false
-    // when stopped. A stage's failure cancels the queue: false too, and
-    // join() then throws it.
+    // The muxer, on the calling thread: writes what the encoders send, with
+    // a pulse() after each packet and while none come. True when every
+    // encoder has sent its last packet; false when stopped. A stage's
+    // failure cancels the queue: false too, and join() then throws it.
+    // However many frames the frame-rate filter repeats, each reaches the
+    // muxer, so a stop or a runaway output is seen within a few frames.
     bool mux(MuxQueue& queue, StageGroup& stages, const InputFile& source, OutputFile& output)
     {
         try {
@@ -157,12 +166,10 @@ private:
                     return true;
                 if (got == MuxQueue::Wait::Item)
                     write(encoded, output);
-                log_.deliver();
-                if (observer_.stopRequested()) {
+                if (!pulse(source, output)) {
                     stages.cancel();
                     return false;
                 }
-                reportProgress(source, output, false);
             }
         } catch (const PipelineStopped&) {
             return false;
@@ -238,6 +245,23 @@ private:
                                                 muxQueue, nullptr);
     }
 
+    // After every packet written, and at least every `pollInterval` while
+    // none come: passes on the log, fails the task when its output runs far
+    // past the source's stated length, reports progress. False on a stop
+    // request.
+    bool pulse(const InputFile& source, const OutputFile& output)
+    {
+        log_.deliver();
+        if (observer_.stopRequested())
+            return false;
+        if (statedUs_ > 0 && muxed_.endUs > outputLimitUs(statedUs_))
+            throw TranscodeError("The output of " + quotedPath(input_.FileName) + " runs past " + timeText(muxed_.endUs) +
+                                 ", far beyond the source's stated length of " + timeText(statedUs_) +
+                                 ": its timestamps are damaged");
+        reportProgress(source, output, false);
+        return true;
+    }
+
     void reportProgress(const InputFile& source, const OutputFile& output, bool last)
     {
         Clock::time_point now = Clock::now();
@@ -266,6 +290,7 @@ private:
     const TranscodeSettings& settings_;
     TaskLog& log_;
     MuxedSoFar muxed_;
+    int64_t statedUs_ = 0;  // the source's stated duration, read before the stages start
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastReport_ = Clock::now();
 };
