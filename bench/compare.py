@@ -8,13 +8,13 @@ ratios.
                      [--suites long short single batch4 batch8 batch40 window all]
                      [--profiles ROW...] [--baseline OTHER/bin/quorvinxvid-convert]
                      [--engine BUILD/bin/qvx-bench-transcode]
-                     [--window BUILD/bin/qvx-bench-window]
+                     [--window BUILD/bin/qvx-bench-window] [--lengths 10 60]
 
 Suites:
   long    single tasks, --profiles (100 302 600 800 511) on a 10 s 1280x720 source
   short   single tasks, profiles 600 (MP3) and 100 (AVI) on a 2 s 640x360 source
-  single  single tasks, profiles 100 302 511 600 800 on the 10 s 1280x720
-          source and on a 60 s one
+  single  single tasks, profiles 100 302 511 600 800 on a 10 s 1280x720
+          source and on a 60 s one (--lengths)
   batch4  four 10 s sources under profile 100, --jobs 2, against four ffmpeg
           runs one after another
   batch8  eight 2 s sources under profile 100, --jobs 2, against ffmpeg run
@@ -335,6 +335,8 @@ def main():
     parser.add_argument("--engine", help="path of qvx-bench-transcode, to measure the engine without the converter")
     parser.add_argument("--baseline", help="another quorvinxvid-convert to run as a third side (the code before)")
     parser.add_argument("--window", help="path of qvx-bench-window, for the window suite")
+    parser.add_argument("--lengths", type=int, nargs="*", default=[10, 60],
+                        help="seconds of the 1280x720 sources of the single suite")
     args = parser.parse_args()
     if "window" in args.suites and not args.window:
         parser.error("the window suite needs --window")
@@ -358,12 +360,12 @@ def main():
             rows.append(compare(f"profile {row}, 10 s 720p", sides.ours(row, [long_source]),
                                 sides.theirs(row, long_source), args.runs, sides.baseline(row, [long_source])))
     if "single" in args.suites:
-        sixty_source = os.path.join(args.work, "source-1280x720-60s.mp4")
-        make_source(sixty_source, 60, "1280x720")
-        for source, label in ((long_source, "10 s 720p"), (sixty_source, "60 s 720p")):
+        for seconds in args.lengths:
+            source = os.path.join(args.work, f"source-1280x720-{seconds}s.mp4")
+            make_source(source, seconds, "1280x720")
             for row in SINGLE_PROFILES:
-                rows.append(compare(f"profile {row}, {label}", sides.ours(row, [source]), sides.theirs(row, source),
-                                    args.runs, sides.baseline(row, [source])))
+                rows.append(compare(f"profile {row}, {seconds} s 720p", sides.ours(row, [source]),
+                                    sides.theirs(row, source), args.runs, sides.baseline(row, [source])))
                 loads.append(open("/proc/loadavg").read().split()[:3])
     if "batch4" in args.suites:
         sources = copies(long_source, 4, args.work)
