@@ -12,13 +12,12 @@ namespace engine::transcoding {
 
 namespace {
 
-// A stream that ends this much short of the stated duration is incomplete:
-// a fifth of a second plus one percent covers the rounding of containers
-// and the last frame's length.
-int64_t shortfallTolerance(int64_t durationUs)
-{
-    return 200000 + durationUs / 100;
-}
+// A source whose streams end this much short of its stated duration is
+// incomplete. The margin covers the rounding of containers, the last
+// frame's length, a stream a few frames shorter than the others and the
+// encoder delay a header counts in; it is a fixed time, not a share of the
+// length, so that a long file missing seconds is not passed as complete.
+constexpr int64_t shortfallToleranceUs = 1000000;
 
 // The ffmpeg command line's limits for a jump in the timestamps: in formats
 // whose timestamps may restart, and anywhere (a timestamp this far from
@@ -149,9 +148,10 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
 
     int videoIndex = wantVideo ? bestStream(raw, AVMEDIA_TYPE_VIDEO) : -1;
     int audioIndex = bestStream(raw, AVMEDIA_TYPE_AUDIO);
+    nothingToConvert_ = "The source " + quotedPath(fileName_) + " has no " + (wantVideo ? "video or audio" : "audio") +
+                        " to convert";
     if (videoIndex < 0 && audioIndex < 0)
-        throw TranscodeError("The source " + quotedPath(fileName_) + " has no " + (wantVideo ? "video or audio" : "audio") +
-                             " to convert");
+        throw TranscodeError(nothingToConvert_);
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (int(i) != videoIndex && int(i) != audioIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -176,6 +176,10 @@ bool InputFile::read(AVPacket* packet)
             if (io && io->error < 0 && io->error != AVERROR_EOF)
                 throw TranscodeError("Cannot read the source " + quotedPath(fileName_) + " at " + timeText(positionUs_) +
                                      ": " + avErrorText(io->error));
+            // Streams without a single packet (a WAV file of no samples) are
+            // as empty as a file without streams.
+            if (packetsRead_ == 0)
+                throw TranscodeError(nothingToConvert_);
             checkComplete();
             return false;
         }
@@ -196,6 +200,7 @@ bool InputFile::read(AVPacket* packet)
                 positionUs_,
                 av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q) - startUs_);
         mendTimestamps(packet, stream);
+        ++packetsRead_;
         return true;
     }
 }
@@ -255,6 +260,9 @@ int64_t InputFile::statedDurationUs() const
 
 void InputFile::checkComplete() const
 {
+    if (log_.ffmpegSawPrematureEnd())
+        throw TranscodeError("The source " + quotedPath(fileName_) + " ended prematurely at " + timeText(positionUs_) +
+                             ": the file is truncated or damaged");
     if (statedDurationUs() <= 0)
         return;
     // Where the streams being converted should end: their own durations
@@ -274,7 +282,7 @@ void InputFile::checkComplete() const
         }
     }
     expected = std::min(expected, durationUs_);
-    if (positionUs_ + shortfallTolerance(expected) < expected)
+    if (positionUs_ + shortfallToleranceUs < expected)
         throw TranscodeError("The source " + quotedPath(fileName_) + " ends at " + timeText(positionUs_) + " of " +
                              timeText(expected) + ": the file is truncated or damaged");
 }

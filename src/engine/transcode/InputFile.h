@@ -9,9 +9,10 @@
 // more than 30 hours away from where the stream should be is dropped, and
 // the decoder goes on from where the stream was.
 //
-// A source that ends before its stated duration (a truncated or damaged
-// file) or whose reading fails is an error naming the file, the position
-// and FFmpeg's reason.
+// A source that ends more than a second before its stated duration or that
+// its demuxer says ended prematurely (a truncated or damaged file), or
+// whose reading fails, is an error naming the file, the position and
+// FFmpeg's reason.
 
 #include "engine/TaskRecords.h"
 #include "engine/media/FfmpegPtr.h"
@@ -95,6 +96,8 @@ private:
     int64_t offsetUs_ = 0;            // added to every timestamp: the start moved to zero, jumps mended
     std::vector<int64_t> nextDtsUs_;  // per stream: where its next packet should be
     int64_t mendedPackets_ = 0;
+    int64_t packetsRead_ = 0;
+    std::string nothingToConvert_;  // the error for a source with nothing to convert
 };
 
 // "00:01:02.34" for a time in microseconds.

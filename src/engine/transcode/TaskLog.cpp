@@ -115,8 +115,12 @@ void TaskLog::add(int level, std::string message)
 void TaskLog::addFfmpegLine(int ffmpegLevel, std::string line)
 {
     std::lock_guard lock(mutex_);
-    if (ffmpegLevel <= AV_LOG_ERROR)
+    if (ffmpegLevel <= AV_LOG_ERROR) {
+        // Matroska's and MP4's words for data missing at the end.
+        if (line.find("ended prematurely") != std::string::npos || line.find("partial file") != std::string::npos)
+            prematureEnd_ = true;
         lastError_ = line;
+    }
     int level = levelOf(ffmpegLevel);
     if (level <= maxLevel_)
         queued_.emplace_back(level, std::move(line));
@@ -139,6 +143,12 @@ std::string TaskLog::lastFfmpegError() const
 {
     std::lock_guard lock(mutex_);
     return lastError_;
+}
+
+bool TaskLog::ffmpegSawPrematureEnd() const
+{
+    std::lock_guard lock(mutex_);
+    return prematureEnd_;
 }
 
 void TaskLog::clearFfmpegError()

@@ -44,6 +44,9 @@ public:
     // FFmpeg's last error line since the last call of clearFfmpegError().
     std::string lastFfmpegError() const;
     void clearFfmpegError();
+    // A demuxer said that the file ended before its end ("File ended
+    // prematurely", "partial file"), at any time during the task.
+    bool ffmpegSawPrematureEnd() const;
 
     // Called by the process-wide FFmpeg callback.
     void addFfmpegLine(int ffmpegLevel, std::string line);
@@ -59,6 +62,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::string>> queued_;
     std::string lastError_;
+    bool prematureEnd_ = false;
 };
 
 // "reason (FFmpeg's last error line)" or just the reason.

@@ -5,6 +5,7 @@
 #include "RecordingObserver.h"
 #include "engine/transcode/Transcoder.h"
 #include "support/FileSizeLimit.h"
+#include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
 
@@ -54,6 +55,19 @@ std::string truncatedCopy(const testsupport::TempDir& dir, const std::string& so
     std::string copy = dir.file("truncated.mkv");
     testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(source) + " -c copy " +
                             testsupport::shellQuote(copy));
+    fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
+    return copy;
+}
+
+// An MP3 file of `seconds` of tone, cut to `fraction` of its size: its
+// header still states the whole length, and its reader says nothing of
+// the missing end.
+std::string cutMp3(const testsupport::TempDir& dir, double seconds, double fraction)
+{
+    std::string copy = dir.file("cut.mp3");
+    fs::copy_file(testsupport::makeClip({"transcode-errors-tone-" + std::to_string(int(seconds)) + "s.mp3", seconds, 0, 0,
+                                         "25", 8000, 1, "-c:a libmp3lame"}),
+                  copy);
     fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
     return copy;
 }
@@ -130,6 +144,21 @@ const Case cases[] = {
          return dir.file("empty.mp4");
      },
      "Invalid data"},
+    // An audio stream without a sample fails as a file without streams does.
+    {"SourceWithoutSamples",
+     [](auto& dir, auto&) {
+         testsupport::runCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine -t 0 " +
+                                 testsupport::shellQuote(dir.file("silence.wav")));
+         return dir.file("silence.wav");
+     },
+     "has no video or audio to convert"},
+    {"VideoWithoutFrames",
+     [](auto& dir, auto&) {
+         testsupport::runCommand("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2 -frames:v 0 -c:v libx264 " +
+                                 testsupport::shellQuote(dir.file("empty.mp4")));
+         return dir.file("empty.mp4");
+     },
+     "has no video or audio to convert"},
     {"NotMedia",
      [](auto& dir, auto&) {
          writeAll(dir.file("notes.avi"), "shopping list\nmilk\n");
@@ -138,6 +167,17 @@ const Case cases[] = {
      "Invalid data"},
     {"TruncatedSource", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.5); }, "truncated"},
     {"TruncatedByAFewPercent", [](auto& dir, auto&) { return truncatedCopy(dir, longClip(), 0.92); }, "truncated"},
+    // 1.5 s of 150 s missing: a share of the length would pass it.
+    {"LongSourceMissingASecondAndAHalf", [](auto& dir, auto&) { return cutMp3(dir, 150, 0.99); }, "truncated"},
+    // The demuxer's word, where the missing part is shorter than the margin.
+    {"ShortClipEndedPrematurely", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.92); }, "ended prematurely"},
+    {"ShortMp4EndedPrematurely",
+     [](auto& dir, auto&) {
+         fs::copy_file(clip(), dir.file("cut.mp4"));
+         fs::resize_file(dir.file("cut.mp4"), fs::file_size(dir.file("cut.mp4")) * 92 / 100);
+         return dir.file("cut.mp4");
+     },
+     "ended prematurely"},
     {"CorruptSource", [](auto& dir, auto&) { return corruptCopy(dir, 0.0); }, "Cannot decode"},
     {"CorruptAfterItsStart", [](auto& dir, auto&) { return corruptCopy(dir, 0.2); }, "' at 00:00:0"},
     {"OutputFolderMissing",
@@ -199,6 +239,60 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(BadInput, TranscodeErrors, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Real files whose streams end a little before the length their container
+// states are complete, and convert.
+struct EarlyEnd {
+    const char* name;
+    const char* makeArgs;  // ffmpeg arguments that make the source, before its path
+    const char* file;
+    double cutSeconds;  // this much cut off the end, by the source's average bytes per second
+};
+
+void PrintTo(const EarlyEnd& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class SourceEndingEarly : public testing::TestWithParam<EarlyEnd> {};
+
+TEST_P(SourceEndingEarly, Converts)
+{
+    const EarlyEnd& shape = GetParam();
+    testsupport::TempDir dir;
+    engine::TInputOptions input;
+    input.FileName = dir.file(shape.file);
+    ASSERT_EQ(testsupport::runCommand(std::string("ffmpeg -nostdin -v error -y ") + shape.makeArgs + " " +
+                                      testsupport::shellQuote(input.FileName)),
+              0);
+    if (shape.cutSeconds > 0) {
+        auto probed = testsupport::ffprobe(input.FileName);
+        ASSERT_TRUE(probed);
+        const double size = double(fs::file_size(input.FileName));
+        fs::resize_file(input.FileName, uintmax_t(size - size / probed->duration * shape.cutSeconds));
+    }
+    TOutputOptions output;
+    output.FileName = dir.file("out.mkv");
+
+    testsupport::RecordingObserver observer;
+    engine::TranscodeResult result = engine::transcode(input, output, observer);
+
+    EXPECT_TRUE(result.finished) << result.error;
+}
+
+const EarlyEnd earlyEnds[] = {
+    {"AudioAFewFramesShorterThanVideo",
+     "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -f lavfi -i sine=duration=1.85 -c:v libx264 -c:a aac", "a.mkv",
+     0},
+    {"AudioAFewFramesShorterThanVideoInMp4",
+     "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -f lavfi -i sine=duration=1.85 -c:v libx264 -c:a aac", "a.mp4",
+     0},
+    // Its VBR header counts frames that are no longer there.
+    {"Mp3WhoseHeaderOverstatesItsLength", "-f lavfi -i sine=duration=10 -c:a libmp3lame -q:a 4", "a.mp3", 0.6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SourceEndingEarly, testing::ValuesIn(earlyEnds),
+                         [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
 
 TEST(TranscodeStop, EndsWithoutOutputAndKeepsTheFileThatWasThere)
 {
