@@ -5,17 +5,33 @@ and prints the median wall time, CPU time and peak memory of both and their
 ratios.
 
     bench/compare.py --convert BUILD/bin/quorvinxvid-convert [--runs 5] [--work DIR]
-                     [--suites long short batch4 batch8 all] [--profiles ROW...]
+                     [--suites long short single batch4 batch8 batch40 window all]
+                     [--profiles ROW...] [--baseline OTHER/bin/quorvinxvid-convert]
                      [--engine BUILD/bin/qvx-bench-transcode]
+                     [--window BUILD/bin/qvx-bench-window] [--lengths 10 60]
 
 Suites:
   long    single tasks, --profiles (100 302 600 800 511) on a 10 s 1280x720 source
   short   single tasks, profiles 600 (MP3) and 100 (AVI) on a 2 s 640x360 source
+  single  single tasks, profiles 100 302 511 600 800 on a 10 s 1280x720
+          source and on a 60 s one (--lengths)
   batch4  four 10 s sources under profile 100, --jobs 2, against four ffmpeg
           runs one after another
   batch8  eight 2 s sources under profile 100, --jobs 2, against ffmpeg run
           two at a time
+  batch40 forty 2 s 1280x720 sources under profile 100, --jobs 2, against
+          ffmpeg run two at a time; how busy both cores are
+  window  twenty 2 s 640x360 sources under profile 100, two at a time, through
+          the main window offscreen (qvx-bench-window, --window) against
+          quorvinxvid-convert --jobs 2; from the click on start to the batch end
   all     all 114 profiles one after another on the 2 s source; the sums
+
+Cores used is CPU time / wall time of each run (median of the runs): 2.0
+means both cores of a two-core machine were busy all the time.
+
+With --baseline, a second quorvinxvid-convert (another build: the code
+before a change) runs as a third side, in turn with the other two, and the
+tables give its figures beside ours.
 
 Peak memory is the largest resident set of the process tree (our converter
 runs each task in a worker process), as wait4() reports it; CPU time is the
@@ -37,7 +53,8 @@ import time
 
 PROFILES = [100, 302, 600, 800, 511]
 SHORT_PROFILES = [600, 100]
-SUITES = ["long", "short", "batch4", "batch8", "all"]
+SINGLE_PROFILES = [100, 302, 511, 600, 800]
+SUITES = ["long", "short", "single", "batch4", "batch8", "batch40", "window", "all"]
 
 
 def run_measured(command):
@@ -175,11 +192,15 @@ class Sides:
         for folder in (self.ours_dir, self.theirs_dir):
             os.makedirs(folder, exist_ok=True)
 
-    def ours(self, row, sources, jobs=1):
-        if self.args.engine:
+    def ours(self, row, sources, jobs=1, convert=None):
+        if self.args.engine and not convert:
             return [self.args.engine, "--jobs", str(jobs), str(row), self.ours_dir] + sources
-        return [self.args.convert, "--profile", str(row), "--jobs", str(jobs), "--overwrite",
+        return [convert or self.args.convert, "--profile", str(row), "--jobs", str(jobs), "--overwrite",
                 "-o", self.ours_dir] + sources
+
+    def baseline(self, row, sources, jobs=1):
+        """The same work through the baseline build, or None."""
+        return self.ours(row, sources, jobs, convert=self.args.baseline) if self.args.baseline else None
 
     def theirs(self, row, source):
         stem = os.path.splitext(os.path.basename(source))[0]
@@ -187,20 +208,37 @@ class Sides:
         return ffmpeg_command(self.catalogue.fields(row), source, output)
 
 
-def summary(name, ours, theirs):
+def cores_used(samples):
+    """The median over the runs of CPU time / wall time."""
+    return statistics.median(s[2] / s[0] for s in samples if s[0] > 0)
+
+
+def summary(name, ours, theirs, baseline=None):
     """Medians and ratios of lists of (wall, memory, cpu) measurements."""
     def median(samples, i):
         return statistics.median(s[i] for s in samples)
     row = {"name": name, "ours": median(ours, 0), "ffmpeg": median(theirs, 0),
            "our_mem": median(ours, 1), "ffmpeg_mem": median(theirs, 1),
-           "our_cpu": median(ours, 2), "ffmpeg_cpu": median(theirs, 2)}
+           "our_cpu": median(ours, 2), "ffmpeg_cpu": median(theirs, 2),
+           "our_cores": cores_used(ours), "ffmpeg_cores": cores_used(theirs)}
     row["time_ratio"] = row["ours"] / row["ffmpeg"]
     row["cpu_ratio"] = row["our_cpu"] / row["ffmpeg_cpu"]
-    row["mem_ratio"] = row["our_mem"] / row["ffmpeg_mem"]
+    row["mem_ratio"] = row["our_mem"] / row["ffmpeg_mem"] if row["ffmpeg_mem"] else float("nan")
     print(f"{name:<28} ours {row['ours']:7.2f} s  ffmpeg {row['ffmpeg']:7.2f} s  ratio {row['time_ratio']:.3f}"
-          f"   CPU ratio {row['cpu_ratio']:.3f}"
+          f"   CPU ratio {row['cpu_ratio']:.3f}   cores {row['our_cores']:.2f} / {row['ffmpeg_cores']:.2f}"
           f"   memory {row['our_mem'] / 1024:6.1f} / {row['ffmpeg_mem'] / 1024:6.1f} MiB  ratio {row['mem_ratio']:.3f}",
           flush=True)
+    if baseline:
+        row["base"] = median(baseline, 0)
+        row["base_cpu"] = median(baseline, 2)
+        row["base_mem"] = median(baseline, 1)
+        row["base_cores"] = cores_used(baseline)
+        row["base_time_ratio"] = row["base"] / row["ffmpeg"]
+        row["base_cpu_ratio"] = row["base_cpu"] / row["ffmpeg_cpu"]
+        row["base_mem_ratio"] = row["base_mem"] / row["ffmpeg_mem"] if row["ffmpeg_mem"] else float("nan")
+        print(f"{'':<28} baseline {row['base']:7.2f} s  ratio {row['base_time_ratio']:.3f}"
+              f"   CPU ratio {row['base_cpu_ratio']:.3f}   cores {row['base_cores']:.2f}"
+              f"   memory {row['base_mem'] / 1024:6.1f} MiB  ratio {row['base_mem_ratio']:.3f}", flush=True)
     return row
 
 
@@ -213,13 +251,41 @@ def in_turn(turn, ours, theirs):
     return (ours, theirs) if turn % 2 == 0 else (theirs, ours)
 
 
-def compare(name, ours, theirs, runs):
-    """Alternates the two commands `runs` times each."""
-    our_samples, their_samples = [], []
+def compare(name, ours, theirs, runs, baseline=None, measure=None, before_each=None):
+    """Alternates the commands `runs` times each; with a baseline, the three
+    take turns at going first. `measure(command)` gives (wall, memory, cpu),
+    run_measured by default; `before_each()` runs, unmeasured, before each."""
+    measure = measure or run_measured
+    our_samples, their_samples, base_samples = [], [], []
+    sides = [(ours, our_samples), (theirs, their_samples)]
+    if baseline:
+        sides.append((baseline, base_samples))
     for run in range(runs):
-        for command, samples in in_turn(run, (ours, our_samples), (theirs, their_samples)):
-            samples.append(run_measured(command))
-    return summary(name, our_samples, their_samples)
+        order = in_turn(run, *sides[:2]) if len(sides) == 2 else sides[run % 3:] + sides[:run % 3]
+        for command, samples in order:
+            if before_each:
+                before_each()
+            samples.append(measure(command))
+    return summary(name, our_samples, their_samples, base_samples if baseline else None)
+
+
+def run_window(command):
+    """Runs qvx-bench-window; its own figures from the click on start to the batch end."""
+    result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy"))
+    fields = dict(part.split("=", 1) for line in result.stdout.splitlines() for part in line.split() if "=" in part)
+    if result.returncode != 0 or "batch_wall" not in fields:
+        sys.exit(f"failed: {' '.join(command)}\n{result.stdout}{result.stderr}")
+    return float(fields["batch_wall"]), 0, float(fields["batch_cpu"])
+
+
+def emptied(folder):
+    """A function that empties `folder`: the window numbers its outputs
+    instead of replacing them."""
+    def empty():
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+    return empty
 
 
 def compare_all_profiles(sides, source, runs):
@@ -267,7 +333,13 @@ def main():
     parser.add_argument("--suites", nargs="*", choices=SUITES, default=["short", "long", "batch8"])
     parser.add_argument("--profiles", type=int, nargs="*", default=PROFILES, help="rows of the long suite")
     parser.add_argument("--engine", help="path of qvx-bench-transcode, to measure the engine without the converter")
+    parser.add_argument("--baseline", help="another quorvinxvid-convert to run as a third side (the code before)")
+    parser.add_argument("--window", help="path of qvx-bench-window, for the window suite")
+    parser.add_argument("--lengths", type=int, nargs="*", default=[10, 60],
+                        help="seconds of the 1280x720 sources of the single suite")
     args = parser.parse_args()
+    if "window" in args.suites and not args.window:
+        parser.error("the window suite needs --window")
 
     os.makedirs(args.work, exist_ok=True)
     long_source = os.path.join(args.work, "source-1280x720-10s.mp4")
@@ -276,7 +348,7 @@ def main():
     make_source(short_source, 2, "640x360")
     catalogue = Catalogue(args.convert)
     sides = Sides(args, catalogue, args.work)
-    load_before = os.getloadavg()[0]
+    loads = [open("/proc/loadavg").read().split()[:3]]
 
     rows = []
     if "short" in args.suites:
@@ -286,7 +358,15 @@ def main():
     if "long" in args.suites:
         for row in args.profiles:
             rows.append(compare(f"profile {row}, 10 s 720p", sides.ours(row, [long_source]),
-                                sides.theirs(row, long_source), args.runs))
+                                sides.theirs(row, long_source), args.runs, sides.baseline(row, [long_source])))
+    if "single" in args.suites:
+        for seconds in args.lengths:
+            source = os.path.join(args.work, f"source-1280x720-{seconds}s.mp4")
+            make_source(source, seconds, "1280x720")
+            for row in SINGLE_PROFILES:
+                rows.append(compare(f"profile {row}, {seconds} s 720p", sides.ours(row, [source]),
+                                    sides.theirs(row, source), args.runs, sides.baseline(row, [source])))
+                loads.append(open("/proc/loadavg").read().split()[:3])
     if "batch4" in args.suites:
         sources = copies(long_source, 4, args.work)
         serial = in_lanes([sides.theirs(100, s) for s in sources], 1)
@@ -296,17 +376,46 @@ def main():
         sources = copies(short_source, 8, args.work)
         paired = in_lanes([sides.theirs(100, s) for s in sources], 2)
         rows.append(compare("batch of 8 2 s, --jobs 2 vs 2 at a time", sides.ours(100, sources, jobs=2), paired,
-                            args.runs))
+                            args.runs, sides.baseline(100, sources, jobs=2)))
+    if "batch40" in args.suites:
+        clip_720p = os.path.join(args.work, "source-1280x720-2s.mp4")
+        make_source(clip_720p, 2, "1280x720")
+        sources = copies(clip_720p, 40, args.work)
+        paired = in_lanes([sides.theirs(100, s) for s in sources], 2)
+        rows.append(compare("batch of 40 2 s 720p, --jobs 2 vs 2 at a time", sides.ours(100, sources, jobs=2), paired,
+                            args.runs, sides.baseline(100, sources, jobs=2)))
+    if "window" in args.suites:
+        sources = copies(short_source, 20, args.work)
+        window_dir = os.path.join(args.work, "window")
+        through_window = [args.window, "--jobs", "2", window_dir] + sources
+        through_convert = [args.convert, "--profile", "100", "--jobs", "2", "-o", window_dir] + sources
+        rows.append(compare("window: 20 2 s, 2 at a time vs quorvinxvid-convert --jobs 2", through_window,
+                            through_convert, args.runs,
+                            measure=lambda c: run_window(c) if c is through_window else run_measured(c),
+                            before_each=emptied(window_dir)))
     if "all" in args.suites:
         rows.append(compare_all_profiles(sides, short_source, args.runs))
 
-    load_after = os.getloadavg()[0]
-    print(f"\nload average (1 min) {load_before:.1f} before, {load_after:.1f} after; {args.runs} runs each")
-    print("| Run | ours (s) | ffmpeg (s) | time ratio | CPU time ratio | peak MiB ours | peak MiB ffmpeg | memory ratio |")
-    print("|---|---|---|---|---|---|---|---|")
+    loads.append(open("/proc/loadavg").read().split()[:3])
+    print(f"\nload averages (1, 5, 15 min), from the start through the suites to the end: "
+          + "; ".join(" ".join(load) for load in loads) + f"; {args.runs} runs each")
+    print("| Run | ours (s) | ffmpeg (s) | time ratio | CPU time ratio | cores ours | cores ffmpeg "
+          "| peak MiB ours | peak MiB ffmpeg | memory ratio |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for r in rows:
         print(f"| {r['name']} | {r['ours']:.2f} | {r['ffmpeg']:.2f} | {r['time_ratio']:.3f} | {r['cpu_ratio']:.3f} | "
+              f"{r['our_cores']:.2f} | {r['ffmpeg_cores']:.2f} | "
               f"{r['our_mem'] / 1024:.1f} | {r['ffmpeg_mem'] / 1024:.1f} | {r['mem_ratio']:.3f} |")
+    if args.baseline:
+        print("\nBaseline (before) against ours (after), both against ffmpeg:")
+        print("| Run | time ratio before | time ratio after | CPU ratio before | CPU ratio after "
+              "| cores before | cores after | cores ffmpeg | memory ratio before | memory ratio after |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+        for r in rows:
+            if "base" in r:
+                print(f"| {r['name']} | {r['base_time_ratio']:.3f} | {r['time_ratio']:.3f} | {r['base_cpu_ratio']:.3f} "
+                      f"| {r['cpu_ratio']:.3f} | {r['base_cores']:.2f} | {r['our_cores']:.2f} | {r['ffmpeg_cores']:.2f} "
+                      f"| {r['base_mem_ratio']:.3f} | {r['mem_ratio']:.3f} |")
 
 
 if __name__ == "__main__":

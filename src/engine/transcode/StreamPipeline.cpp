@@ -4,27 +4,35 @@
 
 extern "C" {
 #include <libavutil/avutil.h>
-#include <libavutil/intreadwrite.h>
 }
 
 namespace engine::transcoding {
 
+namespace {
+
+// Room between the stages: enough that a stage rarely waits for a
+// neighbour that is merely uneven, few enough that a task holds only a
+// handful of pictures (the ffmpeg command line's later threaded versions
+// keep eight packets or frames between their threads).
+constexpr size_t packetsAhead = 8;
+constexpr size_t framesAhead = 4;
+
+}  // namespace
+
 StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter,
-                               std::unique_ptr<StreamEncoder> encoder, int outputIndex, OutputFile& output,
-                               MuxedSoFar& muxed, TranscodeObserver* preview, Pulse pulse)
+                               std::unique_ptr<StreamEncoder> encoder, int outputIndex, MuxQueue& muxed,
+                               TranscodeObserver* preview)
     : decoder_(decoder),
       filter_(std::move(filter)),
       rebuildFilter_(std::move(rebuildFilter)),
       encoder_(std::move(encoder)),
       outputIndex_(outputIndex),
-      output_(output),
       muxed_(muxed),
       preview_(preview),
-      pulse_(std::move(pulse)),
       isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
-      decoded_(allocFrame()),
-      filtered_(allocFrame()),
-      packet_(allocPacket())
+      packets_(packetsAhead),
+      decoded_(framesAhead),
+      filtered_(framesAhead)
 {
     const AVCodecContext* context = decoder.context();
     filterWidth_ = context->width;
@@ -32,45 +40,60 @@ StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFacto
     filterFormat_ = isVideo_ ? int(context->pix_fmt) : -1;
 }
 
-void StreamPipeline::decode(const AVPacket* packet)
+void StreamPipeline::start(StageGroup& stages)
 {
-    decoder_.send(packet);
-    receiveDecoded();
+    stages.watch(packets_);
+    stages.watch(decoded_);
+    stages.watch(filtered_);
+    stages.start([this] { decodeStage(); });
+    stages.start([this] { filterStage(); });
+    stages.start([this] { encodeStage(); });
 }
 
-void StreamPipeline::finish()
+void StreamPipeline::decodeStage()
 {
+    while (std::optional<PacketPtr> packet = packets_.pop()) {
+        decoder_.send(packet->get());
+        packet->reset();
+        receiveDecoded();
+    }
     decoder_.send(nullptr);
     receiveDecoded();
-    filter_.close(inputEnd_);
-    pullFiltered();
-    encode(nullptr);
+    decoded_.close();
 }
 
 void StreamPipeline::receiveDecoded()
 {
-    while (decoder_.receive(decoded_.get())) {
-        decoded_->pts = decoded_->best_effort_timestamp;
-        if (decoded_->pts != AV_NOPTS_VALUE) {
-            int64_t length = decoded_->pkt_duration;
+    for (FramePtr frame = allocFrame(); decoder_.receive(frame.get()); frame = allocFrame()) {
+        frame->pts = frame->best_effort_timestamp;
+        if (frame->pts != AV_NOPTS_VALUE) {
+            int64_t length = frame->pkt_duration;
             if (length <= 0 && isVideo_ && decoder_.frameRate().num > 0)
                 length = av_rescale_q(1, av_inv_q(decoder_.frameRate()), decoder_.stream()->time_base);
             if (!isVideo_) {
                 // The audio filters count time in samples.
-                decoded_->pts = av_rescale_q(decoded_->pts, decoder_.stream()->time_base,
-                                             av_make_q(1, decoded_->sample_rate));
-                length = decoded_->nb_samples;
+                frame->pts = av_rescale_q(frame->pts, decoder_.stream()->time_base, av_make_q(1, frame->sample_rate));
+                length = frame->nb_samples;
             }
-            inputEnd_ = decoded_->pts + std::max<int64_t>(length, 0);
+            inputEnd_ = frame->pts + std::max<int64_t>(length, 0);
         }
         if (isVideo_ && preview_)
-            preview_->videoFrame(decoded_.get());
-        filter(decoded_.get());
-        av_frame_unref(decoded_.get());
+            preview_->videoFrame(frame.get());
+        decoded_.push(std::move(frame));
     }
 }
 
-void StreamPipeline::filter(AVFrame* frame)
+void StreamPipeline::filterStage()
+{
+    while (std::optional<FramePtr> frame = decoded_.pop())
+        filter(std::move(*frame));
+    // The decoder has closed its queue after its last frame: inputEnd_ is final.
+    filter_.close(inputEnd_);
+    pullFiltered();
+    filtered_.close();
+}
+
+void StreamPipeline::filter(FramePtr frame)
 {
     if (isVideo_ && rebuildFilter_ &&
         (frame->width != filterWidth_ || frame->height != filterHeight_ || frame->format != filterFormat_)) {
@@ -83,46 +106,37 @@ void StreamPipeline::filter(AVFrame* frame)
         filterHeight_ = frame->height;
         filterFormat_ = frame->format;
     }
-    filter_.push(frame);
+    filter_.push(frame.get());
     pullFiltered();
 }
 
 void StreamPipeline::pullFiltered()
 {
-    while (filter_.pull(filtered_.get())) {
-        if (filtered_->pts != AV_NOPTS_VALUE)
-            filtered_->pts = av_rescale_q(filtered_->pts, filter_.timeBase(), encoder_->timeBase());
+    for (FramePtr frame = allocFrame(); filter_.pull(frame.get()); frame = allocFrame()) {
+        if (frame->pts != AV_NOPTS_VALUE)
+            frame->pts = av_rescale_q(frame->pts, filter_.timeBase(), encoder_->timeBase());
         if (isVideo_)
-            filtered_->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
-        encode(filtered_.get());
-        av_frame_unref(filtered_.get());
-        pulse_();
+            frame->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
+        filtered_.push(std::move(frame));
     }
 }
 
-void StreamPipeline::encode(const AVFrame* frame)
+void StreamPipeline::encodeStage()
 {
-    encoder_->send(frame);
+    while (std::optional<FramePtr> frame = filtered_.pop()) {
+        encoder_->send(frame->get());
+        frame->reset();
+        writeEncoded();
+    }
+    encoder_->send(nullptr);
     writeEncoded();
+    muxed_.close();
 }
 
 void StreamPipeline::writeEncoded()
 {
-    while (encoder_->receive(packet_.get())) {
-        if (isVideo_) {
-            ++muxed_.videoFrames;
-            size_t size = 0;
-            if (const uint8_t* stats = av_packet_get_side_data(packet_.get(), AV_PKT_DATA_QUALITY_STATS, &size);
-                stats && size >= 4)
-                muxed_.quality = float(AV_RL32(stats)) / FF_QP2LAMBDA;
-        }
-        int64_t end = packet_->pts != AV_NOPTS_VALUE ? packet_->pts + std::max<int64_t>(packet_->duration, 0)
-                                                     : AV_NOPTS_VALUE;
-        if (end != AV_NOPTS_VALUE)
-            muxed_.endUs = std::max(muxed_.endUs, av_rescale_q(end, encoder_->timeBase(), AV_TIME_BASE_Q));
-        output_.write(packet_.get(), outputIndex_, encoder_->timeBase());
-        av_packet_unref(packet_.get());
-    }
+    for (PacketPtr packet = allocPacket(); encoder_->receive(packet.get()); packet = allocPacket())
+        muxed_.push({std::move(packet), outputIndex_, encoder_->timeBase(), isVideo_});
 }
 
 }  // namespace engine::transcoding

@@ -1,10 +1,14 @@
 #pragma once
-// One source stream carried to one output stream: decoder, filters,
-// encoder, muxer. Frames move through by reference, never copied.
+// One source stream carried to one output stream as three stages, each on
+// a thread of the task's StageGroup: the decoder, the filters, the encoder.
+// Small queues join them (a few packets or frames each), and the encoded
+// packets go into the muxer's queue, which every stream of the task shares.
+// Frames and packets move through, never copied.
 
 #include "engine/transcode/FrameFilter.h"
 #include "engine/transcode/InputFile.h"
-#include "engine/transcode/OutputFile.h"
+#include "engine/transcode/StageGroup.h"
+#include "engine/transcode/StageQueue.h"
 #include "engine/transcode/StreamEncoder.h"
 #include "engine/transcode/Transcoder.h"
 
@@ -13,38 +17,43 @@
 
 namespace engine::transcoding {
 
-// What has been written so far, for progress reports.
-struct MuxedSoFar {
-    int64_t videoFrames = 0;
-    float quality = 0;
-    int64_t endUs = 0;  // media time written, microseconds
+// A packet on its way to the muxer.
+struct EncodedPacket {
+    PacketPtr packet;
+    int outputIndex = 0;        // the output stream
+    AVRational timeBase{0, 1};  // of the packet's timestamps
+    bool video = false;
 };
+
+using PacketQueue = StageQueue<PacketPtr>;
+using MuxQueue = StageQueue<EncodedPacket>;
 
 class StreamPipeline {
 public:
     // `rebuildFilter` makes a new filter graph for frames whose size or
     // format differs from the one the graph was made for (video only; may
-    // be empty for audio).
+    // be empty for audio). `preview` sees each decoded frame, on the
+    // decoder's thread.
     using FilterFactory = std::function<FrameFilter(const AVFrame& frame)>;
-    // Called after every frame encoded, however many frames one packet
-    // gives (the frame-rate filter may repeat a frame many times): it may
-    // end the task by throwing, on a stop request or a runaway output.
-    using Pulse = std::function<void()>;
 
     StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter, std::unique_ptr<StreamEncoder> encoder,
-                   int outputIndex, OutputFile& output, MuxedSoFar& muxed, TranscodeObserver* preview, Pulse pulse);
+                   int outputIndex, MuxQueue& muxed, TranscodeObserver* preview);
 
-    // Decodes one packet of the source stream and carries what comes out
-    // through to the muxer.
-    void decode(const AVPacket* packet);
-    // The end of the source: flushes decoder, filters and encoder.
-    void finish();
+    // The source's packets of this stream; the demuxer closes it at the end.
+    PacketQueue& packets() { return packets_; }
+
+    // Starts the three stages; the encoder closes its side of the muxer's
+    // queue after its last packet.
+    void start(StageGroup& stages);
 
 private:
+    void decodeStage();
+    void filterStage();
+    void encodeStage();
+
     void receiveDecoded();
-    void filter(AVFrame* frame);
+    void filter(FramePtr frame);
     void pullFiltered();
-    void encode(const AVFrame* frame);
     void writeEncoded();
 
     Decoder& decoder_;
@@ -52,18 +61,21 @@ private:
     FilterFactory rebuildFilter_;
     std::unique_ptr<StreamEncoder> encoder_;
     int outputIndex_;
-    OutputFile& output_;
-    MuxedSoFar& muxed_;
+    MuxQueue& muxed_;
     TranscodeObserver* preview_;
-    Pulse pulse_;
     bool isVideo_;
+
+    PacketQueue packets_;
+    StageQueue<FramePtr> decoded_;
+    StageQueue<FramePtr> filtered_;
+
+    // The filter stage's: what its graph was made for.
     int filterWidth_ = 0;
     int filterHeight_ = 0;
     int filterFormat_ = -1;
-    int64_t inputEnd_ = AV_NOPTS_VALUE;  // end of the last decoded frame, in the filter's time base
-    FramePtr decoded_;
-    FramePtr filtered_;
-    PacketPtr packet_;
+    // The decoder stage's: the end of the last decoded frame, in the
+    // filter's time base; the filter stage reads it after the last frame.
+    int64_t inputEnd_ = AV_NOPTS_VALUE;
 };
 
 }  // namespace engine::transcoding

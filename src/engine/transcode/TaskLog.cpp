@@ -79,6 +79,12 @@ TaskLog::~TaskLog()
         threadLog = nullptr;
 }
 
+void TaskLog::bindThisThread()
+{
+    std::lock_guard lock(registryMutex);
+    threadLog = this;
+}
+
 int TaskLog::levelOf(int ffmpegLevel)
 {
     if (ffmpegLevel <= AV_LOG_QUIET)

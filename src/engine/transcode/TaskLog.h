@@ -3,11 +3,12 @@
 // to the task's observer on the transcoding thread.
 //
 // FFmpeg logs through one process-wide callback, also from its codec
-// threads. While a TaskLog exists, lines logged on its thread go to it, and
-// lines from threads that belong to no task (codec threads) go to the task
-// created last; a worker process runs one task, so they land where they
-// belong. Lines are queued under a lock and handed to the observer by
-// deliver(), which the transcoding thread calls between packets.
+// threads. While a TaskLog exists, lines logged on its thread and on the
+// threads bound to it (the task's pipeline stages) go to it, and lines from
+// threads that belong to no task (codec threads) go to the task created
+// last; a worker process runs one task, so they land where they belong.
+// Lines are queued under a lock and handed to the observer by deliver(),
+// which the transcoding thread calls while it muxes.
 //
 // The last error line FFmpeg logged is kept: error messages quote it as
 // FFmpeg's reason, since many calls return only a bare code.
@@ -35,6 +36,10 @@ public:
 
     // Hands the queued lines to the observer; transcoding thread only.
     void deliver();
+
+    // FFmpeg's lines logged on the calling thread go to this log from now
+    // on; for a thread that ends before the log does.
+    void bindThisThread();
 
     // FFmpeg's last error line since the last call of clearFfmpegError().
     std::string lastFfmpegError() const;

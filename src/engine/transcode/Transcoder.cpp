@@ -4,6 +4,7 @@
 #include "engine/transcode/InputFile.h"
 #include "engine/transcode/OutputFile.h"
 #include "engine/transcode/OutputPlan.h"
+#include "engine/transcode/StageGroup.h"
 #include "engine/transcode/StreamPipeline.h"
 #include "engine/transcode/TaskLog.h"
 #include "engine/transcode/TranscodeError.h"
@@ -14,6 +15,7 @@
 
 extern "C" {
 #include <libavfilter/buffersink.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace engine {
@@ -24,8 +26,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Thrown between frames when the task is asked to stop.
-struct Stopped {};
+// The muxer's queue: the encoders' packets waiting to be written.
+constexpr size_t muxQueueLength = 16;
+// How long the muxer waits for a packet before it looks at the stop
+// request, the log and the progress anyway.
+constexpr std::chrono::milliseconds pollInterval{50};
+
+// What has been written so far, for progress reports.
+struct MuxedSoFar {
+    int64_t videoFrames = 0;
+    float quality = 0;
+    int64_t endUs = 0;  // media time written, microseconds
+};
 
 // How far an output may run past its source's stated length before the
 // task fails: no real source comes near it, while timestamps that jump
@@ -88,29 +100,32 @@ public:
         OutputPlan plan = planOutput(output_, source, log_);
         OutputFile output(claim_, plan.container, log_);
 
-        pulse_ = [&] { pulse(source, output); };
+        MuxQueue muxQueue(muxQueueLength, int(plan.video.has_value()) + int(plan.audio.has_value()));
         std::vector<std::unique_ptr<StreamPipeline>> pipelines(source.context()->nb_streams);
         if (plan.video)
-            pipelines[source.video()->stream()->index] = videoPipeline(*source.video(), *plan.video, output);
+            pipelines[source.video()->stream()->index] = videoPipeline(*source.video(), *plan.video, output, muxQueue);
         if (plan.audio)
-            pipelines[source.audio()->stream()->index] = audioPipeline(*source.audio(), *plan.audio, output);
+            pipelines[source.audio()->stream()->index] = audioPipeline(*source.audio(), *plan.audio, output, muxQueue);
         output.open(plan.containerOptions);
         log_.deliver();
 
-        try {
-            PacketPtr packet = allocPacket();
-            while (source.read(packet.get())) {
-                if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
-                    pipeline->decode(packet.get());
-                av_packet_unref(packet.get());
-                pulse(source, output);
-            }
-            for (auto& pipeline : pipelines)
-                if (pipeline)
-                    pipeline->finish();
-        } catch (const Stopped&) {
+        // Declared after everything its threads use, so that it cancels and
+        // joins them before any of it goes.
+        statedUs_ = source.statedDurationUs();
+        StageGroup stages(log_);
+        stages.watch(muxQueue);
+        for (auto& pipeline : pipelines)
+            if (pipeline)
+                stages.watch(pipeline->packets());
+        for (auto& pipeline : pipelines)
+            if (pipeline)
+                pipeline->start(stages);
+        stages.start([&] { demux(source, pipelines, stages); });
+
+        bool whole = mux(muxQueue, stages, source, output);
+        stages.join();  // a stage's failure is the task's
+        if (!whole)
             return false;
-        }
         if (plan.video)
             source.video()->checkHealth();
         if (plan.audio)
@@ -121,7 +136,62 @@ public:
     }
 
 private:
-    std::unique_ptr<StreamPipeline> videoPipeline(Decoder& decoder, VideoPlan& plan, OutputFile& output)
+    // The demuxer's stage: the source's packets to their streams' decoders.
+    static void demux(InputFile& source, std::vector<std::unique_ptr<StreamPipeline>>& pipelines, StageGroup& stages)
+    {
+        for (PacketPtr packet = allocPacket(); source.read(packet.get()); packet = allocPacket()) {
+            if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
+                pipeline->packets().push(std::move(packet));
+            else if (stages.cancelled())
+                throw PipelineStopped{};
+        }
+        for (auto& pipeline : pipelines)
+            if (pipeline)
+                pipeline->packets().close();
+    }
+
+    // The muxer, on the calling thread: writes what the encoders send, with
+    // a pulse() after each packet and while none come. True when every
+    // encoder has sent its last packet; false when stopped. A stage's
+    // failure cancels the queue: false too, and join() then throws it.
+    // However many frames the frame-rate filter repeats, each reaches the
+    // muxer, so a stop or a runaway output is seen within a few frames.
+    bool mux(MuxQueue& queue, StageGroup& stages, const InputFile& source, OutputFile& output)
+    {
+        try {
+            for (;;) {
+                EncodedPacket encoded;
+                MuxQueue::Wait got = queue.popFor(pollInterval, encoded);
+                if (got == MuxQueue::Wait::End)
+                    return true;
+                if (got == MuxQueue::Wait::Item)
+                    write(encoded, output);
+                if (!pulse(source, output)) {
+                    stages.cancel();
+                    return false;
+                }
+            }
+        } catch (const PipelineStopped&) {
+            return false;
+        }
+    }
+
+    void write(EncodedPacket& encoded, OutputFile& output)
+    {
+        AVPacket* packet = encoded.packet.get();
+        if (encoded.video) {
+            ++muxed_.videoFrames;
+            size_t size = 0;
+            if (const uint8_t* stats = av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &size); stats && size >= 4)
+                muxed_.quality = float(AV_RL32(stats)) / FF_QP2LAMBDA;
+        }
+        int64_t end = packet->pts != AV_NOPTS_VALUE ? packet->pts + std::max<int64_t>(packet->duration, 0) : AV_NOPTS_VALUE;
+        if (end != AV_NOPTS_VALUE)
+            muxed_.endUs = std::max(muxed_.endUs, av_rescale_q(end, encoded.timeBase, AV_TIME_BASE_Q));
+        output.write(packet, encoded.outputIndex, encoded.timeBase);
+    }
+
+    std::unique_ptr<StreamPipeline> videoPipeline(Decoder& decoder, VideoPlan& plan, OutputFile& output, MuxQueue& muxQueue)
     {
         if (decoder.context()->pix_fmt == AV_PIX_FMT_NONE || decoder.context()->width <= 0)
             throw TranscodeError("Cannot decode the video of " + quotedPath(input_.FileName) +
@@ -154,10 +224,10 @@ private:
             return FrameFilter::video(in, fixed);
         };
         return std::make_unique<StreamPipeline>(decoder, std::move(filter), rebuild, std::move(encoder), stream->index,
-                                                output, muxed_, &observer_, pulse_);
+                                                muxQueue, &observer_);
     }
 
-    std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output)
+    std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output, MuxQueue& muxQueue)
     {
         if (decoder.context()->sample_fmt == AV_SAMPLE_FMT_NONE || decoder.context()->sample_rate <= 0)
             throw TranscodeError("Cannot decode the audio of " + quotedPath(input_.FileName) +
@@ -172,22 +242,24 @@ private:
         encoder->copyParameters(stream->codecpar);
         stream->time_base = encoder->timeBase();
         return std::make_unique<StreamPipeline>(decoder, std::move(filter), nullptr, std::move(encoder), stream->index,
-                                                output, muxed_, nullptr, pulse_);
+                                                muxQueue, nullptr);
     }
 
-    // Between packets and between frames: ends the task on a stop request,
-    // fails it when its output runs far past the source's stated length,
-    // and passes on the log and the progress.
-    void pulse(const InputFile& source, const OutputFile& output)
+    // After every packet written, and at least every `pollInterval` while
+    // none come: passes on the log, fails the task when its output runs far
+    // past the source's stated length, reports progress. False on a stop
+    // request.
+    bool pulse(const InputFile& source, const OutputFile& output)
     {
         log_.deliver();
         if (observer_.stopRequested())
-            throw Stopped{};
-        if (int64_t stated = source.statedDurationUs(); stated > 0 && muxed_.endUs > outputLimitUs(stated))
+            return false;
+        if (statedUs_ > 0 && muxed_.endUs > outputLimitUs(statedUs_))
             throw TranscodeError("The output of " + quotedPath(input_.FileName) + " runs past " + timeText(muxed_.endUs) +
-                                 ", far beyond the source's stated length of " + timeText(stated) +
+                                 ", far beyond the source's stated length of " + timeText(statedUs_) +
                                  ": its timestamps are damaged");
         reportProgress(source, output, false);
+        return true;
     }
 
     void reportProgress(const InputFile& source, const OutputFile& output, bool last)
@@ -218,7 +290,7 @@ private:
     const TranscodeSettings& settings_;
     TaskLog& log_;
     MuxedSoFar muxed_;
-    StreamPipeline::Pulse pulse_;
+    int64_t statedUs_ = 0;  // the source's stated duration, read before the stages start
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastReport_ = Clock::now();
 };

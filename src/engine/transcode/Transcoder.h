@@ -1,6 +1,10 @@
 #pragma once
-// One conversion task, start to end, in the calling thread: open the source,
-// decode, filter, encode and mux into the output the options describe.
+// One conversion task, start to end: open the source, decode, filter,
+// encode and mux into the output the options describe. The calling thread
+// opens everything and muxes; the demuxer and each stream's decoder,
+// filters and encoder run on threads of their own, joined by queues of a
+// few packets or frames, so that one task uses more than one core. All of
+// them have ended when transcode() returns.
 //
 // The output name is claimed first (see OutputClaim): a file that is there
 // is replaced only when overwrite is allowed, and never the source; a name
@@ -12,8 +16,9 @@
 // whose output is its own source is refused.
 //
 // The caller learns what happens through a TranscodeObserver, called on the
-// transcoding thread. The worker process of the converter runs this and
-// forwards what the observer hears to the converter over its pipe.
+// calling thread, except videoFrame(). The worker process of the converter
+// runs this and forwards what the observer hears to the converter over its
+// pipe.
 
 #include "engine/TaskRecords.h"
 #include "engine/transcode/OutputClaim.h"
@@ -43,10 +48,13 @@ public:
     // One log line. Levels: 0 quiet, 1 panic, 2 fatal, 3 error, 4 warning,
     // 5 info, 6 verbose, 7 debug.
     virtual void log(int level, const std::string& message) = 0;
-    // Polled between packets; true ends the task as stopped.
+    // Polled between packets written, and at least every 50 ms while none
+    // come; true ends the task as stopped.
     virtual bool stopRequested() = 0;
     // Each decoded source video frame, before scaling; for a live preview.
-    // The frame is only valid during the call.
+    // Called on the task's video decoding thread, the same one for the
+    // whole task, alongside the other calls. The frame is only valid
+    // during the call.
     virtual void videoFrame(const AVFrame* frame) { (void)frame; }
 };
 
