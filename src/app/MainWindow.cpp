@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "preview/PreviewPane.h"
 #include "run/AfterRunActions.h"
+#include "run/BatchDesktop.h"
 #include "run/BatchRun.h"
 #include "settings/DefaultFolders.h"
 #include "settings/OptionsDialog.h"
@@ -94,6 +95,7 @@ void MainWindow::connectConverter()
     converter().SetPreview(optionsDialog_->realTimePreview());
     connect(optionsDialog_, &settings::OptionsDialog::previewChanged, this, [this](bool on) { converter().SetPreview(on); });
     connectRun();
+    connectDesktop();
     connect(this, &MainWindow::closing, this, [this] {
         batch_->detach();
         engine_->shutDown();
@@ -259,7 +261,7 @@ void MainWindow::FormCreate()
 
 void MainWindow::FormActivate()
 {
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(batchTitle());
 }
 
 void MainWindow::FormCloseQuery()

@@ -15,6 +15,7 @@
 // answer as if cancelled.
 
 #include "platform/Platform.h"
+#include "support/RecordingDesktopSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,7 @@ public:
     QStringList openedUrls;
     int powerOffRequests = 0;
     QStringList soundsPlayed;
+    RecordingDesktopSession session;  // the sleep lock, the dock entry, the notifications
 
     void showInfo(const QString& text) override;
     void showWarning(const QString& caption, const QString& text) override;
@@ -71,6 +73,7 @@ public:
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     void openFolder(const QString& path) override;
     void openUrl(const QString& url) override;
+    platform::DesktopSession& desktopSession() override { return session; }
     bool powerOff() override;
     void playSound(const QString& wavFile) override;
     QString executableFolder() const override { return executableFolder_; }
