@@ -94,6 +94,7 @@ struct OptionValues {
     std::string folder;
     std::vector<std::string> files;
     std::string progress = "auto";
+    bool noInhibit = false;
 };
 
 // Every option of the program, with the text --help and the manual page
@@ -157,6 +158,11 @@ void describeOptions(CLI::App& app, OptionValues& values)
                    "otherwise.")
         ->type_name("STYLE")
         ->check(CLI::IsMember(namesOf(kProgressStyles)).description(""))
+        ->group(kConversionGroup);
+    app.add_flag("--no-inhibit", values.noInhibit,
+                 "Let the computer go to sleep while the files are converted. Without it the batch holds "
+                 "systemd-logind's sleep lock until it ends (the screen may still blank); without logind or a "
+                 "system bus a message says why there is no lock, and the batch runs all the same.")
         ->group(kConversionGroup);
     app.add_option("FILE", values.files,
                    "The files to convert, each into one output. A name that starts with "
@@ -222,6 +228,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
         request.folder = values.folder;
         request.files = values.files;
         request.progress = valueOf(kProgressStyles, values.progress);
+        request.inhibitSleep = !values.noInhibit;
         break;
     case Command::Probe: request.files = {values.probedFile}; break;
     }

@@ -31,6 +31,7 @@ struct Request {
     std::string folder;              // -o
     std::vector<std::string> files;  // --profile's sources, or --probe's file
     ProgressStyle progress = ProgressStyle::Auto;
+    bool inhibitSleep = true;  // --no-inhibit turns it off
 };
 
 // The request, or the exit status when there is nothing more to do:

@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// What the desktop shows as the reason of a batch's lock.
+inline std::string batchSleepReason(size_t files)
+{
+    return "正在转换一批文件（共 " + std::to_string(files) + " 个），转换完成前请勿睡眠";
+}
+
 class SleepInhibitor {
 public:
     virtual ~SleepInhibitor() = default;

@@ -2,6 +2,7 @@
 
 #include "jobs/JobTable.h"
 #include "platform/DesktopSession.h"
+#include "platform/SleepInhibitor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void BatchDesktop::holdSleep()
 {
     QString reason;
     const int files = progress_ ? progress_->tasks() : 0;
-    if (session_.inhibitSleep(QStringLiteral("正在转换一批文件（共 %1 个），转换完成前请勿睡眠").arg(files), reason))
+    if (session_.inhibitSleep(QString::fromStdString(platform::batchSleepReason(files)), reason))
         return;
     if (toldNoLock_)
         return;
