@@ -2,7 +2,6 @@
 
 #include "jobs/DisplayTexts.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace cli {
@@ -37,8 +36,7 @@ ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style
 BatchFigures ProgressDisplay::batchFigures() const
 {
     BatchFigures figures;
-    if (const std::optional<double> fraction = batch_.fraction())
-        figures.percent = static_cast<int>(std::floor(*fraction * 100));
+    figures.percent = batch_.percent();
     figures.eta = batch_.secondsLeft();
     figures.done = batch_.finished();
     figures.failed = batch_.failed();

@@ -158,9 +158,8 @@ QString BatchDesktop::titleStatus() const
 {
     if (!progress_)
         return {};
-    const std::optional<double> fraction = progress_->fraction();
-    const QString percent = fraction ? QStringLiteral("%1%").arg(static_cast<int>(std::floor(*fraction * 100)))
-                                     : QStringLiteral("N/A");
+    const std::optional<int> whole = progress_->percent();
+    const QString percent = whole ? QStringLiteral("%1%").arg(*whole) : QStringLiteral("N/A");
     return percent + QStringLiteral(" 剩余 ") + timeLeftText(progress_->secondsLeft());
 }
 

@@ -97,8 +97,6 @@ void BatchProgress::progress(int task, int64_t converted, int64_t duration, Cloc
     Task& t = tasks_[task];
     if (t.state != State::Waiting && t.state != State::Running)
         return;
-    if (t.state == State::Waiting)
-        addSample(t.samples, {runningTime(now), 0});
     t.state = State::Running;
     if (duration > 0)
         t.duration = duration;
@@ -164,6 +162,15 @@ std::optional<double> BatchProgress::fraction() const
     if (total <= 0)
         return allEnded() ? std::optional<double>(1.0) : std::nullopt;
     return 1.0 - static_cast<double>(remaining) / static_cast<double>(total);
+}
+
+std::optional<int> BatchProgress::percent() const
+{
+    const std::optional<double> share = fraction();
+    if (!share)
+        return std::nullopt;
+    // 0.1 * 100 is 9.999...: a hair above it still counts as 10.
+    return static_cast<int>(std::floor(*share * 100 + 1e-9));
 }
 
 std::optional<int64_t> BatchProgress::secondsLeft() const

@@ -48,6 +48,8 @@ public:
 
     // From 0 to 1; none while no task's duration is known.
     std::optional<double> fraction() const;
+    // The same in whole percent, rounded down: 100 only when all is converted.
+    std::optional<int> percent() const;
     // Whole seconds left for the batch and for one running task.
     std::optional<int64_t> secondsLeft() const;
     std::optional<int64_t> taskSecondsLeft(int task) const;
