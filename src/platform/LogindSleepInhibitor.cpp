@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace platform {
@@ -12,13 +13,14 @@ namespace {
 
 // How long logind may take to answer before the batch goes on without a lock.
 constexpr int kReplyTimeoutMs = 5000;
+constexpr const char* kSystemBus = "unix:path=/var/run/dbus/system_bus_socket";
 
 struct BusError {
     DBusError error;
     BusError() { dbus_error_init(&error); }
     ~BusError() { dbus_error_free(&error); }
     bool set() const { return dbus_error_is_set(&error); }
-    std::string text() const { return std::string(error.name) + ": " + error.message; }
+    std::string text() const { return set() ? std::string(error.name) + ": " + error.message : "no reason given"; }
 };
 
 struct ConnectionClose {
@@ -42,9 +44,11 @@ bool LogindSleepInhibitor::hold(const std::string& why, std::string& reason)
         return true;
     BusError error;
     // A private connection: closing it leaves any other user of the system
-    // bus in this process alone.
-    Connection bus(dbus_bus_get_private(DBUS_BUS_SYSTEM, &error.error));
-    if (!bus) {
+    // bus in this process alone. The address is read each time (libdbus
+    // would keep the first one it saw).
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    Connection bus(dbus_connection_open_private(address && *address ? address : kSystemBus, &error.error));
+    if (!bus || !dbus_bus_register(bus.get(), &error.error)) {
         reason = "no system bus (" + error.text() + ")";
         return false;
     }
