@@ -128,8 +128,8 @@ void MainWindow::bsSkinButton12Click()
 
 void MainWindow::FFVCLProgress(const engine::TProgressInfo& progress)
 {
-    batch_->showProgress(progress);
     desktop_->progress(progress);
+    batch_->showProgress(progress);
 }
 
 void MainWindow::FFVCLTerminate(const engine::TTerminateInfo& end)

@@ -71,7 +71,7 @@ bool LogindSleepInhibitor::hold(const std::string& why, std::string& reason)
     }
     Message reply(dbus_connection_send_with_reply_and_block(bus.get(), call.get(), kReplyTimeoutMs, &error.error));
     if (!reply) {
-        reason = "logind refused the sleep lock (" + error.text() + ")";
+        reason = "logind gave no sleep lock (" + error.text() + ")";
         return false;
     }
     int fd = -1;

@@ -46,12 +46,21 @@ void BatchDesktop::holdSleep()
 {
     QString reason;
     const int files = progress_ ? progress_->tasks() : 0;
-    if (session_.inhibitSleep(QString::fromStdString(platform::batchSleepReason(files)), reason))
+    if (session_.inhibitSleep(QString::fromStdString(platform::batchSleepReason(files)), reason)) {
+        holdingSleep_ = true;
         return;
+    }
     if (toldNoLock_)
         return;
     toldNoLock_ = true;
     hooks_.log(QStringLiteral("The computer may sleep during the batch: no sleep lock (%1)").arg(reason));
+}
+
+void BatchDesktop::allowSleep()
+{
+    if (holdingSleep_)
+        session_.allowSleep();
+    holdingSleep_ = false;
 }
 
 void BatchDesktop::started(std::vector<int64_t> durations)
@@ -70,7 +79,7 @@ void BatchDesktop::paused()
     if (!progress_)
         return;
     progress_->pause(hooks_.now());
-    session_.allowSleep();
+    allowSleep();
 }
 
 void BatchDesktop::resumed()
@@ -86,7 +95,7 @@ void BatchDesktop::stopping()
     if (!progress_)
         return;
     stoppedByUser_ = true;
-    session_.allowSleep();
+    allowSleep();
 }
 
 void BatchDesktop::progress(const engine::TProgressInfo& info)
@@ -127,7 +136,8 @@ void BatchDesktop::showLauncher(bool force)
 
 void BatchDesktop::finish()
 {
-    session_.allowSleep();
+    allowSleep();
+    launcherShown_ = std::clamp(std::max(launcherShown_, progress_->fraction().value_or(0)), 0.0, 1.0);
     session_.updateLauncher({launcherShown_, false, anyFailed_});
     progress_.reset();
     hooks_.statusChanged();

@@ -68,6 +68,7 @@ public:
 
 private:
     void holdSleep();
+    void allowSleep();
     void showLauncher(bool force);
     void finish();
 
@@ -77,6 +78,7 @@ private:
     bool stoppedByUser_ = false;
     bool anyFailed_ = false;
     bool toldNoLock_ = false;
+    bool holdingSleep_ = false;
     double launcherShown_ = 0;
     BatchProgress::Clock::time_point launcherAt_{};
 };
