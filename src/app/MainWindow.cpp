@@ -13,6 +13,7 @@
 #include "app/ProductInfo.h"
 #include "app/QtDispatcher.h"
 #include "app/ToolBar.h"
+#include "app/UserGuide.h"
 #include "engine/Player.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
@@ -396,12 +397,12 @@ void MainWindow::N4Click()
 
 void MainWindow::N15Click()
 {
-    platform_.openUrl(kWebSite);
+    openUserGuide(platform_);
 }
 
 void MainWindow::N19Click()
 {
-    platform_.openUrl(kWebSite);
+    openUserGuide(platform_);
 }
 
 void MainWindow::N5Click()
