@@ -37,6 +37,7 @@ std::unique_ptr<QFileDialog> openDialog(const QString& title, const QString& fil
     dialog->setFileMode(mode);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters(toQtNameFilters(filter));
+    limitFilterListHeight(*dialog);
     return dialog;
 }
 
