@@ -1,6 +1,7 @@
 #include "jobs/JobListView.h"
 
 #include "jobs/JobColumns.h"
+#include "jobs/PathElision.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -18,6 +19,7 @@ JobListView::JobListView(QWidget* parent) : QTableWidget(0, kColumnCount, parent
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new PathElidingDelegate(this));
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setMinimumSectionSize(0);

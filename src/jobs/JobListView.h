@@ -4,9 +4,9 @@
 // and no editing in place. The hidden columns stay at most 1 pixel wide
 // whatever the user drags. Like a report list, a click on the empty space
 // below the rows clears the selection, and every click counts, on a row or
-// not. A text too long for its cell loses its middle, so that a path keeps
-// its file name in view; a cell without a tool tip of its own shows its
-// whole text as one.
+// not. A text too long for its cell loses its folders, then its middle, so
+// that a path keeps its file name in view (PathElision.h); a cell without a
+// tool tip of its own shows its whole text as one.
 
 #include <QTableWidget>
 

@@ -1,6 +1,7 @@
 #include "jobs/JobTable.h"
 
 #include "jobs/JobListView.h"
+#include "jobs/PathElision.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingPlatform.h"
 
@@ -219,7 +220,15 @@ TEST_F(JobTableTest, LongPathsLoseTheirMiddleAndShowWholeAsToolTips)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
     const QString path = QStringLiteral("/home/用户/视频/一个很长的文件夹名字/另一个很长的文件夹名字/假期.avi");
     table_.append(path, subItemsOf(0), {}, outputOf(0));
-    EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+
+    // The folders go first, then the middle of the name; what fits stays whole.
+    const QFontMetrics metrics = view->fontMetrics();
+    const int nameWidth = metrics.horizontalAdvance(QStringLiteral("…/假期.avi"));
+    EXPECT_EQ(jobs::elidedPath(path, metrics, metrics.horizontalAdvance(path)), path);
+    EXPECT_EQ(jobs::elidedPath(path, metrics, nameWidth + 2), QStringLiteral("…/假期.avi"));
+    const QString narrow = jobs::elidedPath(QStringLiteral("/a/一个很长很长很长的文件名字.avi"), metrics, nameWidth);
+    EXPECT_TRUE(narrow.contains(QStringLiteral("…")) && narrow.endsWith(QStringLiteral(".avi"))) << narrow.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(narrow), nameWidth);
 
     const auto tipAt = [&](int column) {
         QToolTip::hideText();
