@@ -43,18 +43,18 @@ std::string makeSource(const fs::path& folder, int index, int seconds)
     const fs::path file = folder / ("source" + std::to_string(index) + ".mkv");
     if (fs::exists(file))
         return file.string();
-    const std::string command =
-        "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=480x270:rate=25:duration=" +
-        std::to_string(seconds) + " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
-        std::to_string(seconds) + " -ac 2 -c:v libx264 -preset veryfast -c:a aac '" + file.string() + ".part.mkv' && mv '" +
-        file.string() + ".part.mkv' '" + file.string() + "'";
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=480x270:rate=25:duration=" +
+                                std::to_string(seconds) +
+                                " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds) +
+                                " -ac 2 -c:v libx264 -preset veryfast -c:a aac '" + file.string() + ".part.mkv' && mv '" +
+                                file.string() + ".part.mkv' '" + file.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg could not make " + file.string());
     return file.string();
 }
 
 struct Sample {
-    double wall;                   // seconds since the start, the pause included
+    double wall;                  // seconds since the start, the pause included
     std::optional<int64_t> left;  // the estimate
     std::optional<int> percent;
 };
@@ -111,8 +111,8 @@ int main(int argc, char** argv)
         engine::TOutputOptions options = profiles::outputOptionsOf(fields);
         if (!fields.Video_FileExt.empty())
             options.FileExt = fields.Video_FileExt;
-        const std::string extension =
-            profiles::outputExtensionOf(profiles::captionOf(profiles::decodeRowProfileNumber(row)));
+        const std::string extension = profiles::outputExtensionOf(
+            profiles::captionOf(profiles::decodeRowProfileNumber(row)));
         const int task = converter.AddTask(source, {});
         converter.SetOutputFile(task, (work / "out" / ("out" + std::to_string(i) + extension)).string(), options);
         durations.push_back(known ? int64_t(kDurations[i]) * 1'000'000 : 0);
@@ -131,8 +131,8 @@ int main(int argc, char** argv)
             return;
         }
         failures += end.Exception;
-        batch.ended(end.TaskIndex,
-                    end.Finished ? run::BatchProgress::End::Finished : run::BatchProgress::End::Failed, Clock::now());
+        batch.ended(end.TaskIndex, end.Finished ? run::BatchProgress::End::Finished : run::BatchProgress::End::Failed,
+                    Clock::now());
     };
     if (!converter.Start(jobs)) {
         std::cerr << converter.LastErrMsg() << "\n";

@@ -48,8 +48,8 @@ std::string ProgressDisplay::batchText(const BatchFigures& figures)
 {
     const std::string percent = figures.percent ? std::to_string(*figures.percent) + "%" : "N/A";
     return "batch " + std::string(percent.size() < 4 ? 4 - percent.size() : 0, ' ') + percent + "  time left " +
-           timeLeftText(figures.eta) + "  " + std::to_string(figures.done) + " done  " +
-           std::to_string(figures.failed) + " failed  " + std::to_string(figures.running) + " running";
+           timeLeftText(figures.eta) + "  " + std::to_string(figures.done) + " done  " + std::to_string(figures.failed) +
+           " failed  " + std::to_string(figures.running) + " running";
 }
 
 // A batch line after each change of its figures, for programs.
@@ -122,9 +122,7 @@ void ProgressDisplay::progress(int task, const engine::TProgressInfo& info)
         drawBlock();
         return;
     case Style::Plain: return write(names_[task] + ": " + statusText(info, false));
-    case Style::Lines:
-        write(progressLine(task, names_[task], info, batch_.taskSecondsLeft(task)));
-        return batchChanged();
+    case Style::Lines: write(progressLine(task, names_[task], info, batch_.taskSecondsLeft(task))); return batchChanged();
     }
 }
 

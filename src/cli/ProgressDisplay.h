@@ -29,8 +29,9 @@ public:
     // cleared around them.
     // `now` is the batch's clock.
     using Clock = run::BatchProgress::Clock;
-    ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
-                    std::function<Clock::time_point()> now = [] { return Clock::now(); });
+    ProgressDisplay(
+        std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
+        std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     void progress(int task, const engine::TProgressInfo& info);
     // The task's last line, kept above the live block; a finished task's

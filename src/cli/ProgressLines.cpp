@@ -46,8 +46,7 @@ std::string orNotKnown(const std::optional<Number>& value)
 
 }  // namespace
 
-std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info,
-                         std::optional<int64_t> eta)
+std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info, std::optional<int64_t> eta)
 {
     const std::string percent =
         info.TotalDuration > 0 ? std::to_string(std::clamp<int64_t>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100))

@@ -22,8 +22,7 @@
 namespace cli {
 
 // `eta`: the task's seconds left, none while not known ("N/A").
-std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info,
-                         std::optional<int64_t> eta);
+std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info, std::optional<int64_t> eta);
 
 // The whole batch: whole percent and seconds left (each none while not
 // known), the files finished, failed and being converted.

@@ -64,8 +64,8 @@ bool LogindSleepInhibitor::hold(const std::string& why, std::string& reason)
     const char* whyText = why.c_str();
     const char* mode = "block";
     if (!dbus_validate_utf8(whyText, nullptr) ||
-        !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &what, DBUS_TYPE_STRING, &who, DBUS_TYPE_STRING,
-                                  &whyText, DBUS_TYPE_STRING, &mode, DBUS_TYPE_INVALID)) {
+        !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &what, DBUS_TYPE_STRING, &who, DBUS_TYPE_STRING, &whyText,
+                                  DBUS_TYPE_STRING, &mode, DBUS_TYPE_INVALID)) {
         reason = "the reason is not UTF-8 text";
         return false;
     }

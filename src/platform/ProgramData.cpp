@@ -31,8 +31,8 @@ QString findUserGuide(const QString& executableFolder)
     const QString beside = executableFolder + QStringLiteral("/doc/") + name;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QDir::cleanPath(installedDataFolder(executableFolder) + QStringLiteral("/../doc/quorvinxvid/") + name);
+    const QString installed = QDir::cleanPath(installedDataFolder(executableFolder) +
+                                              QStringLiteral("/../doc/quorvinxvid/") + name);
     return QFileInfo::exists(installed) ? installed : QString();
 }
 

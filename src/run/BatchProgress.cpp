@@ -207,7 +207,8 @@ bool BatchProgress::allEnded() const
 
 int BatchProgress::count(State state) const
 {
-    return static_cast<int>(std::count_if(tasks_.begin(), tasks_.end(), [state](const Task& t) { return t.state == state; }));
+    return static_cast<int>(
+        std::count_if(tasks_.begin(), tasks_.end(), [state](const Task& t) { return t.state == state; }));
 }
 
 }  // namespace run

@@ -33,8 +33,8 @@ Converted convertTwo(const PrivateDesktop& desktop, const std::string& options)
     Converted result;
     result.status = testsupport::runCommand(
         "(" + desktop.environment() + shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert") +
-        " --profile 100 --progress=lines " + options + " -o " + shellQuote(out.path().string()) + " " + shellQuote(a) +
-        " " + shellQuote(b) + " >/dev/null 2>" + shellQuote(errors) + ")");
+        " --profile 100 --progress=lines " + options + " -o " + shellQuote(out.path().string()) + " " + shellQuote(a) + " " +
+        shellQuote(b) + " >/dev/null 2>" + shellQuote(errors) + ")");
     std::ifstream log(errors);
     std::stringstream text;
     text << log.rdbuf();

@@ -191,9 +191,8 @@ TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
             EXPECT_TRUE(previousEvent == "progress" || previousEvent == "end") << line;
             EXPECT_EQ(keys, (std::vector<std::string>{"percent", "eta", "done", "failed", "running"})) << line;
             const auto ended = [&](const char* result) {
-                return std::to_string(std::count_if(ends.begin(), ends.end(), [&](const std::string& end) {
-                    return end.ends_with(result);
-                }));
+                return std::to_string(
+                    std::count_if(ends.begin(), ends.end(), [&](const std::string& end) { return end.ends_with(result); }));
             };
             EXPECT_EQ(fields["done"], ended("finished")) << line;
             EXPECT_EQ(fields["failed"], ended("failed")) << line;

@@ -52,10 +52,7 @@ private:
     app::MainWindow& window() { return f_->window(); }
     jobs::JobTable& table() { return f_->table(); }
     testsupport::RecordingDesktopSession& session() { return f_->platform().session; }
-    bool batchOver()
-    {
-        return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running();
-    }
+    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running(); }
     void addRows(const QStringList& names, const testsupport::ClipSpec& spec)
     {
         QStringList files;
@@ -70,7 +67,10 @@ private:
     }
     void setFilesAtOnce(int count)
     {
-        window().optionsDialog().findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))->setCurrentText(QString::number(count));
+        window()
+            .optionsDialog()
+            .findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))
+            ->setCurrentText(QString::number(count));
     }
 
     std::unique_ptr<JobFlowFixture> f_;

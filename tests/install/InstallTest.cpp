@@ -176,7 +176,8 @@ TEST_F(Installed, TheMetainfoValidatesAndTheGuideIsFound)
     if (testsupport::runCommand("command -v appstreamcli >/dev/null") != 0)
         GTEST_SKIP() << "appstreamcli is not installed (Debian's package appstream)";
     std::string report;
-    const int status = testsupport::runCommand("appstreamcli validate --no-color --no-net " + shellQuote(metainfo.string()), &report);
+    const int status = testsupport::runCommand("appstreamcli validate --no-color --no-net " + shellQuote(metainfo.string()),
+                                               &report);
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report.find("W:"), std::string::npos) << report;
     EXPECT_EQ(report.find("E:"), std::string::npos) << report;

@@ -137,8 +137,11 @@ void DesktopSessionBusTest::theDockEntryGetsTheProgressSignal()
     QVERIFY(waitFor("LauncherEntry application://quorvinxvid.desktop|progress=1"));
     const auto lines = desktop_->linesStartingWith("LauncherEntry");
     QCOMPARE(lines.size(), size_t(2));
-    QCOMPARE(lines[0], std::string("LauncherEntry application://quorvinxvid.desktop|progress=0.25|progress-visible=true|urgent=false"));
-    QCOMPARE(lines[1], std::string("LauncherEntry application://quorvinxvid.desktop|progress=1|progress-visible=false|urgent=true"));
+    QCOMPARE(
+        lines[0],
+        std::string("LauncherEntry application://quorvinxvid.desktop|progress=0.25|progress-visible=true|urgent=false"));
+    QCOMPARE(lines[1],
+             std::string("LauncherEntry application://quorvinxvid.desktop|progress=1|progress-visible=false|urgent=true"));
 }
 
 void DesktopSessionBusTest::oneNotificationWhoseActionOpensTheFolder()
@@ -157,16 +160,17 @@ void DesktopSessionBusTest::oneNotificationWhoseActionOpensTheFolder()
     // The reply has to arrive before an action can match its notification.
     QTest::qWait(300);
 
-    QDBusMessage invoke = QDBusMessage::createMethodCall(QStringLiteral("com.quorvinxvid.StandIn"), QStringLiteral("/StandIn"),
-                                                         QStringLiteral("com.quorvinxvid.StandIn"),
-                                                         QStringLiteral("InvokeAction"));
+    QDBusMessage invoke = QDBusMessage::createMethodCall(
+        QStringLiteral("com.quorvinxvid.StandIn"), QStringLiteral("/StandIn"), QStringLiteral("com.quorvinxvid.StandIn"),
+        QStringLiteral("InvokeAction"));
     invoke << uint(7) << QStringLiteral("open-folder");  // another program's notification
     QDBusConnection::sessionBus().call(invoke);
     invoke.setArguments({uint(1), QStringLiteral("open-folder")});
     QDBusConnection::sessionBus().call(invoke);
     QVERIFY(waitFor("ShowFolders"));
-    QCOMPARE(desktop_->linesStartingWith("ShowFolders"),
-             std::vector<std::string>{"ShowFolders " + QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString()});
+    QCOMPARE(
+        desktop_->linesStartingWith("ShowFolders"),
+        std::vector<std::string>{"ShowFolders " + QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString()});
     QVERIFY(logged.isEmpty());
 }
 

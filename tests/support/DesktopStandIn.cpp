@@ -70,8 +70,8 @@ class Notifications : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
+    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout)
     {
         Q_UNUSED(timeout);
         const uint id = ++shown_;
@@ -149,10 +149,10 @@ int main(int argc, char* argv[])
         return 2;
     logFile = &log;
 
-    QDBusConnection system =
-        QDBusConnection::connectToBus(valueAfter(args, QStringLiteral("--system")), QStringLiteral("system"));
-    QDBusConnection session =
-        QDBusConnection::connectToBus(valueAfter(args, QStringLiteral("--session")), QStringLiteral("session"));
+    QDBusConnection system = QDBusConnection::connectToBus(valueAfter(args, QStringLiteral("--system")),
+                                                           QStringLiteral("system"));
+    QDBusConnection session = QDBusConnection::connectToBus(valueAfter(args, QStringLiteral("--session")),
+                                                            QStringLiteral("session"));
     if (!system.isConnected() || !session.isConnected())
         return 3;
 
