@@ -6,6 +6,8 @@
 # Both run without a display or a sound card: Qt uses its offscreen
 # platform, SDL its dummy drivers. Test media is made with the ffmpeg
 # command line into QVX_TEST_MEDIA_DIR and kept there between runs.
+# Neither reaches the machine's D-Bus: both bus addresses lead nowhere,
+# and a test of the desktop session starts buses of its own.
 
 set(QVX_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/test-media)
 set(QVX_TEST_ENVIRONMENT
@@ -14,6 +16,8 @@ set(QVX_TEST_ENVIRONMENT
   SDL_VIDEODRIVER=dummy
   QVX_TEST_MEDIA_DIR=${QVX_TEST_MEDIA_DIR}
   QVX_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/qvx-tests/system_bus
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qvx-tests/session_bus
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
   LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)

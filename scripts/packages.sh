@@ -6,6 +6,8 @@ QVX_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libsdl2-dev libopencore-amrnb-dev libsimpleini-dev
+  # the sleep lock of quorvinxvid-convert, which links no Qt
+  libdbus-1-dev
   # quorvinxvid-convert's command line (header-only)
   libcli11-dev
   # cpack -G DEB: dpkg-shlibdeps names the packages of the libraries
@@ -13,6 +15,8 @@ QVX_BUILD_PACKAGES=(
 )
 QVX_RUN_PACKAGES=(
   fonts-wqy-microhei qt6-translations-l10n
+  # opening a folder where the desktop's file manager is not on the session bus
+  xdg-utils
 )
 QVX_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev
@@ -22,6 +26,8 @@ QVX_TEST_PACKAGES=(
   desktop-file-utils shared-mime-info
   # the converter's manual page rendered by man; its recipe with GNU parallel
   man-db groff-base parallel
+  # private D-Bus buses for the desktop session's tests; the AppStream validator
+  dbus-daemon appstream
 )
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and the
 # symbolizer that names the functions of a crash's stack

@@ -3,6 +3,7 @@
 #include "app/LinkLabel.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
+#include "app/UserGuide.h"
 #include "platform/Platform.h"
 
 #include <QLabel>
@@ -36,13 +37,13 @@ AboutBox::AboutBox(platform::Platform& platform, QWidget* parent)
     version->setObjectName(QStringLiteral("bsSkinStdLabel2"));
     version->setGeometry(160, 86, 230, 22);
 
-    auto* siteLabel = new QLabel(QStringLiteral("官方网站："), this);
+    auto* siteLabel = new QLabel(QStringLiteral("使用说明："), this);
     siteLabel->setObjectName(QStringLiteral("bsSkinStdLabel3"));
     siteLabel->setGeometry(160, 120, 70, 22);
-    auto* link = new LinkLabel(kWebSite, this);
+    auto* link = new LinkLabel(QStringLiteral("QuorvinXvid 使用说明"), this);
     link->setObjectName(QStringLiteral("bsSkinLinkLabel1"));
     link->setGeometry(226, 120, 176, 22);
-    connect(link, &LinkLabel::activated, this, [this] { platform_.openUrl(kWebSite); });
+    connect(link, &LinkLabel::activated, this, [this] { openUserGuide(platform_); });
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("bsSkinButton1"));

@@ -13,12 +13,14 @@
 #include "app/ProductInfo.h"
 #include "app/QtDispatcher.h"
 #include "app/ToolBar.h"
+#include "app/UserGuide.h"
 #include "engine/Player.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"
 #include "preview/PreviewPane.h"
 #include "run/AfterRunActions.h"
+#include "run/BatchDesktop.h"
 #include "run/BatchRun.h"
 #include "settings/DefaultFolders.h"
 #include "settings/OptionsDialog.h"
@@ -94,6 +96,7 @@ void MainWindow::connectConverter()
     converter().SetPreview(optionsDialog_->realTimePreview());
     connect(optionsDialog_, &settings::OptionsDialog::previewChanged, this, [this](bool on) { converter().SetPreview(on); });
     connectRun();
+    connectDesktop();
     connect(this, &MainWindow::closing, this, [this] {
         batch_->detach();
         engine_->shutDown();
@@ -259,7 +262,7 @@ void MainWindow::FormCreate()
 
 void MainWindow::FormActivate()
 {
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(batchTitle());
 }
 
 void MainWindow::FormCloseQuery()
@@ -398,12 +401,12 @@ void MainWindow::N4Click()
 
 void MainWindow::N15Click()
 {
-    platform_.openUrl(kWebSite);
+    openUserGuide(platform_);
 }
 
 void MainWindow::N19Click()
 {
-    platform_.openUrl(kWebSite);
+    openUserGuide(platform_);
 }
 
 void MainWindow::N5Click()

@@ -45,7 +45,9 @@ class PreviewPane;
 
 namespace run {
 class AfterRunActions;
+class BatchDesktop;
 class BatchRun;
+enum class BatchEvent;
 }
 
 namespace settings {
@@ -212,6 +214,11 @@ private:
     void connectJobHandlers();
     void connectConverter();
     void connectRun();
+    void connectDesktop();
+    void desktopFollows(run::BatchEvent event);
+    // The application title, with the batch's progress and time left during one.
+    QString batchTitle() const;
+    void showBatchStatus();
     void centreOnDesktop();
     QList<QWidget*> settingsControls() const;
     void focusJobList();
@@ -268,6 +275,7 @@ private:
     std::unique_ptr<ConverterHost> engine_;
     std::unique_ptr<run::AfterRunActions> afterRun_;
     std::unique_ptr<run::BatchRun> batch_;         // goes before the converter it drives
+    std::unique_ptr<run::BatchDesktop> desktop_;   // the batch's sleep lock, dock entry and notification
     preview::PreviewPane* previewPane_ = nullptr;  // in preview_, draws through player_
     AboutBox* aboutBox_ = nullptr;
     settings::OptionsDialog* optionsDialog_ = nullptr;

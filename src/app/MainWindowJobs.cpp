@@ -284,7 +284,8 @@ void MainWindow::lvFilesDblClick()
     rename(false);
 }
 
-// An empty name, or one that is refused, stays in the editor.
+// An empty name, or one that is refused, stays in the editor, which keeps
+// the keyboard so that the user can mend it.
 void MainWindow::edtExit()
 {
     NameEditor* editor = jobListPanel_->nameEditor();
@@ -292,10 +293,12 @@ void MainWindow::edtExit()
     if (row < 0)
         return editor->hide();
     if (editor->text().isEmpty())
-        return;
+        return editor->keepFocus();
     const QString folder = outputPanel_->folderEdit()->text();
-    if (const std::optional<QString> refusal = jobs::renameJob(jobTable(), row, editor->text(), chosenExtension(), folder))
-        return platform_.showInfo(*refusal);
+    if (const std::optional<QString> refusal = jobs::renameJob(jobTable(), row, editor->text(), chosenExtension(), folder)) {
+        platform_.showInfo(*refusal);
+        return editor->keepFocus();
+    }
     editor->hide();
 }
 

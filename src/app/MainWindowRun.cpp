@@ -9,7 +9,11 @@
 #include "app/ToolBar.h"
 #include "app/MainMenu.h"
 #include "engine/Converter.h"
+#include "jobs/JobListView.h"
+#include "jobs/JobTable.h"
+#include "platform/Platform.h"
 #include "run/AfterRunActions.h"
+#include "run/BatchDesktop.h"
 #include "run/BatchRun.h"
 #include "settings/OptionsDialog.h"
 
@@ -41,7 +45,10 @@ void MainWindow::connectRun()
 {
     afterRun_ = std::make_unique<run::AfterRunActions>(platform_);
     run::BatchHooks hooks;
-    hooks.commandsFollow = [this](run::BatchEvent event) { commands_.apply(commandEventOf(event)); };
+    hooks.commandsFollow = [this](run::BatchEvent event) {
+        commands_.apply(commandEventOf(event));
+        desktopFollows(event);
+    };
     hooks.outputFolder = [this] { return outputFolder_; };
     hooks.afterRunChoice = [this] { return optionsDialog_->afterDone(); };
     batch_ = std::make_unique<run::BatchRun>(converter(), jobTable(), platform_, *afterRun_, kApplicationTitle,
@@ -122,12 +129,53 @@ void MainWindow::bsSkinButton12Click()
 
 void MainWindow::FFVCLProgress(const engine::TProgressInfo& progress)
 {
+    desktop_->progress(progress);
     batch_->showProgress(progress);
 }
 
 void MainWindow::FFVCLTerminate(const engine::TTerminateInfo& end)
 {
+    desktop_->taskEnded(end);
     batch_->taskEnded(end);
+}
+
+// The sleep lock, the dock entry, the notification and the title follow
+// the batch; closing ends them without a notification.
+void MainWindow::connectDesktop()
+{
+    run::BatchDesktopHooks hooks;
+    hooks.log = [this](const QString& line) { appendLog(line); };
+    hooks.statusChanged = [this] { showBatchStatus(); };
+    desktop_ = std::make_unique<run::BatchDesktop>(platform_.desktopSession(), std::move(hooks));
+    connect(this, &MainWindow::closing, this, [this] { desktop_->closing(); });
+}
+
+void MainWindow::desktopFollows(run::BatchEvent event)
+{
+    switch (event) {
+    case run::BatchEvent::Started: desktop_->started(run::sourceDurations(jobTable())); break;
+    case run::BatchEvent::Paused: desktop_->paused(); break;
+    case run::BatchEvent::Resumed: desktop_->resumed(); break;
+    case run::BatchEvent::Stopping: desktop_->stopping(); break;
+    case run::BatchEvent::Ended: desktop_->ended(outputFolder_); break;
+    }
+}
+
+QString MainWindow::batchTitle() const
+{
+    const QString status = desktop_ ? desktop_->titleStatus() : QString();
+    return status.isEmpty() ? kApplicationTitle : kApplicationTitle + QStringLiteral(" - ") + status;
+}
+
+// The title, and each running row's time left as its progress cell's tool tip.
+void MainWindow::showBatchStatus()
+{
+    setWindowTitle(batchTitle());
+    jobs::JobListView* view = jobTable().view();
+    for (int row = 0; row < view->rowCount(); ++row) {
+        if (QTableWidgetItem* cell = view->item(row, jobs::siProgress + 1))
+            cell->setToolTip(desktop_->taskTimeLeft(row));
+    }
 }
 
 void MainWindow::Button20Click()

@@ -22,6 +22,12 @@ void NameEditor::edit(const QRect& cell, const QString& name)
     selectAll();
 }
 
+void NameEditor::keepFocus()
+{
+    if (isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
 void NameEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -17,6 +17,8 @@ public:
 
     // Shows the editor at `cell` with `name`, selected, and focused.
     void edit(const QRect& cell, const QString& name);
+    // Takes the focus back, the text as it is, while the editor is shown.
+    void keepFocus();
 
 signals:
     void left();  // edtExit

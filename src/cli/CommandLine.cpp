@@ -107,6 +107,7 @@ struct OptionValues {
     std::vector<std::string> files;
     std::string progress = "auto";
     bool nullAfterPaths = false;
+    bool noInhibit = false;
 };
 
 // Every option of the program, with the text --help and the manual page
@@ -175,6 +176,10 @@ void describeOptions(CLI::App& app, OptionValues& values)
     app.add_flag("-0,--null", values.nullAfterPaths,
                  "End each output path printed on standard output with a NUL character instead of a newline, "
                  "as find -print0 does and xargs -0 reads, so that a name holding a newline stays whole.")
+    app.add_flag("--no-inhibit", values.noInhibit,
+                 "Let the computer go to sleep while the files are converted. Without it the batch holds "
+                 "systemd-logind's sleep lock until it ends (the screen may still blank); without logind or a "
+                 "system bus a message says why there is no lock, and the batch runs all the same.")
         ->group(kConversionGroup);
     app.add_option("FILE", values.files,
                    "The files to convert, each into one output. A name that starts with "
@@ -241,6 +246,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
         request.files = values.files;
         request.progress = valueOf(kProgressStyles, values.progress);
         request.nullAfterPaths = values.nullAfterPaths;
+        request.inhibitSleep = !values.noInhibit;
         break;
     case Command::Probe: request.files = {values.probedFile}; break;
     }

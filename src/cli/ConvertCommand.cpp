@@ -11,6 +11,7 @@
 #include "engine/Converter.h"
 #include "engine/Logger.h"
 #include "jobs/OutputNaming.h"
+#include "platform/LogindSleepInhibitor.h"
 #include "profiles/Profiles.h"
 
 #include <atomic>
@@ -158,15 +159,23 @@ int convertCommand(const Request& batch)
 
     converter.SetThreadPriority(batch.priority);
     converter.SetOverwrite(batch.overwrite);
+    // No sleep until the batch ends or is stopped; a crash lets go of the
+    // lock with the process.
+    platform::LogindSleepInhibitor sleepLock("QuorvinXvid");
+    if (std::string reason; batch.inhibitSleep && !sleepLock.hold(platform::batchSleepReason(fileOfTask.size()), reason))
+        display.message("quorvinxvid-convert: the computer may sleep during the batch: no sleep lock (" + reason + ")");
     if (!converter.Start(batch.jobs)) {
         std::cerr << "quorvinxvid-convert: " << converter.LastErrMsg() << "\n";
         return ExitFailed;
     }
     while (!batchEnded) {
         dispatcher.pump(std::chrono::milliseconds(100));
-        if (interrupted && !converter.Stopping() && converter.Running())
+        if (interrupted && !converter.Stopping() && converter.Running()) {
+            sleepLock.release();
             converter.Stop(false);
+        }
     }
+    sleepLock.release();
     return anyFailed || resultsLost ? ExitFailed : ExitOk;
 }
 

@@ -8,7 +8,7 @@ constexpr std::string_view kSynopsis[] = {
     "--list-profiles",
     "--show-profile ROW [preset options]",
     "--profile ROW [preset options] [--jobs N] [--priority idle|lowest|lower|normal] [--overwrite] "
-    "[--progress auto|bar|plain|lines] -o FOLDER FILE...",
+    "[--progress auto|bar|plain|lines] [--no-inhibit] -o FOLDER FILE...",
     "--probe FILE",
     "--help | --version",
 };
@@ -26,6 +26,10 @@ constexpr HelpItem kDescription[] = {
      "finished, one a line (or, with -0, each ended by a NUL), so that the outputs can be piped to another "
      "program. Ctrl-C, a closed terminal or a "
      "request to end stops the batch cleanly: no half-written output stays behind."},
+    {{},
+     "While it converts, the computer does not go to sleep: the batch holds systemd-logind's sleep lock "
+     "and lets go of it when it ends or is stopped (--no-inhibit leaves sleep alone). The screen may still "
+     "blank and lock; only sleep is held off."},
 };
 
 constexpr HelpItem kOutputNaming[] = {
@@ -48,11 +52,18 @@ constexpr HelpItem kProgressLines[] = {
     {{},
      "With --progress=lines, standard error has one line per event, for scripts and schedulers. A line "
      "is an event name and then key=value fields, all separated by tabs (shown here as spaces), in this order; a later version "
-     "may add fields at the end. A tab, a newline or a backslash in a value is written as \\t, \\n or \\\\."},
-    {"progress\ttask=T\tpercent=P\tfps=F\ttime=S\tsize=B\tfile=SOURCE",
+     "may add fields at the end, and event names: a reader ignores the fields and the lines it does not "
+     "know. A tab, a newline or a backslash in a value is written as \\t, \\n or \\\\."},
+    {"progress\ttask=T\tpercent=P\tfps=F\ttime=S\tsize=B\tfile=SOURCE\teta=E",
      "Progress of task T (0 for the first FILE, in the order given): P the percentage converted (whole "
      "number, N/A while the source's duration is unknown), F the frames converted per second, S the media "
-     "time converted in seconds (three decimals), B the size of the output so far in bytes."},
+     "time converted in seconds (three decimals), B the size of the output so far in bytes, E the seconds "
+     "this file still takes (N/A until its rate has been measured for a few seconds)."},
+    {"batch\tpercent=P\teta=E\tdone=D\tfailed=F\trunning=R",
+     "The whole batch, after each change of these figures: P the percentage of the batch's source "
+     "duration converted (a file not started yet counts as long as the average of those started; N/A "
+     "while none is known), E the seconds the batch still takes at the rate of its last minute (N/A at "
+     "first), D the files finished, F the files failed, R the files being converted."},
     {"end\ttask=T\tresult=finished\tfile=SOURCE\toutput=PATH",
      "Task T finished; PATH is its output, also printed on standard output."},
     {"end\ttask=T\tresult=failed\tfile=SOURCE\treason=TEXT", "Task T failed, for the reason given."},

@@ -2,12 +2,68 @@
 
 #include "jobs/DisplayTexts.h"
 
+#include <cstdio>
+
 namespace cli {
 
-ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
-                                 char pathEnd)
-    : out_(out), results_(results), style_(style), names_(std::move(names)), pathEnd_(pathEnd)
+namespace {
+
+// "00:03:10"; hours beyond 24 are kept. "N/A" for none.
+std::string timeLeftText(std::optional<int64_t> seconds)
 {
+    if (!seconds)
+        return "N/A";
+    const long long s = std::max<int64_t>(*seconds, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
+
+}  // namespace
+
+// Every file's duration is unknown at first: each task reports its own.
+ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
+                                 char pathEnd, std::function<Clock::time_point()> now)
+    : out_(out),
+      results_(results),
+      style_(style),
+      names_(std::move(names)),
+      pathEnd_(pathEnd),
+      now_(std::move(now)),
+      batch_(std::vector<int64_t>(names_.size(), 0), now_())
+{
+}
+
+BatchFigures ProgressDisplay::batchFigures() const
+{
+    BatchFigures figures;
+    figures.percent = batch_.percent();
+    figures.eta = batch_.secondsLeft();
+    figures.done = batch_.finished();
+    figures.failed = batch_.failed();
+    figures.running = batch_.running();
+    return figures;
+}
+
+std::string ProgressDisplay::batchText(const BatchFigures& figures)
+{
+    const std::string percent = figures.percent ? std::to_string(*figures.percent) + "%" : "N/A";
+    return "batch " + std::string(percent.size() < 4 ? 4 - percent.size() : 0, ' ') + percent + "  time left " +
+           timeLeftText(figures.eta) + "  " + std::to_string(figures.done) + " done  " + std::to_string(figures.failed) +
+           " failed  " + std::to_string(figures.running) + " running";
+}
+
+// A batch line after each change of its figures, for programs.
+void ProgressDisplay::batchChanged()
+{
+    if (style_ != Style::Lines)
+        return;
+    const BatchFigures figures = batchFigures();
+    if (batchShown_ == figures)
+        return;
+    batchShown_ = figures;
+    out_ << batchLine(figures) << "\n";
+    out_.flush();
 }
 
 std::string ProgressDisplay::statusText(const engine::TProgressInfo& info, bool withBar)
@@ -39,6 +95,8 @@ void ProgressDisplay::drawBlock()
         out_ << statusText(info, true) << "  " << names_.at(task) << "\n";
         ++drawnLines_;
     }
+    out_ << batchText(batchFigures()) << "\n";
+    ++drawnLines_;
     out_.flush();
 }
 
@@ -57,6 +115,7 @@ void ProgressDisplay::progress(int task, const engine::TProgressInfo& info)
 {
     if (task < 0 || task >= static_cast<int>(names_.size()))
         return;
+    batch_.progress(task, info.CurrentDuration, info.TotalDuration, now_());
     switch (style_) {
     case Style::Bar:
         clearBlock();
@@ -64,7 +123,7 @@ void ProgressDisplay::progress(int task, const engine::TProgressInfo& info)
         drawBlock();
         return;
     case Style::Plain: return write(names_[task] + ": " + statusText(info, false));
-    case Style::Lines: return write(progressLine(task, names_[task], info));
+    case Style::Lines: write(progressLine(task, names_[task], info, batch_.taskSecondsLeft(task))); return batchChanged();
     }
 }
 
@@ -83,6 +142,10 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
 
 void ProgressDisplay::ended(int task, TaskResult result, const std::string& detail)
 {
+    const run::BatchProgress::End end = result == TaskResult::Finished ? run::BatchProgress::End::Finished
+                                        : result == TaskResult::Failed ? run::BatchProgress::End::Failed
+                                                                       : run::BatchProgress::End::Stopped;
+    batch_.ended(task, end, now_());
     running_.erase(task);
     const bool live = style_ == Style::Bar;
     if (live)
@@ -93,6 +156,7 @@ void ProgressDisplay::ended(int task, TaskResult result, const std::string& deta
         results_ << detail << pathEnd_ << std::flush;
     if (live)
         drawBlock();
+    batchChanged();
 }
 
 void ProgressDisplay::finished(int task, const std::string& outputPath)

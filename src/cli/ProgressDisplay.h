@@ -1,14 +1,18 @@
 #pragma once
 // The progress of a headless batch on standard error, in one of three
 // styles: a live block with one bar per running file (percent, speed,
-// converted time and size), redrawn in place on a terminal; one plain line
-// per progress report; or one machine-readable line per event (see
-// ProgressLines.h).
+// converted time and size) and a last line for the whole batch (percent
+// and time left), redrawn in place on a terminal; one plain line per
+// progress report; or one machine-readable line per event (see
+// ProgressLines.h), with a batch line after each change of the batch's
+// figures.
 
 #include "ProgressLines.h"
 
 #include "engine/TaskRecords.h"
+#include "run/BatchProgress.h"
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -22,9 +26,12 @@ public:
 
     // `names`: the file shown for each task. `results` gets the
     // output paths, each followed by `pathEnd`; when it is the same
-    // terminal, the live block is cleared around them.
-    ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
-                    char pathEnd = '\n');
+    // terminal, the live block is cleared around them. `now` is the
+    // batch's clock.
+    using Clock = run::BatchProgress::Clock;
+    ProgressDisplay(
+        std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names, char pathEnd = '\n',
+        std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     void progress(int task, const engine::TProgressInfo& info);
     // The task's last line, kept above the live block; a finished task's
@@ -37,6 +44,9 @@ public:
 
     // "[#####.....]  45%  120 fps  00:00:12  1.5MB" (the bar only when live).
     static std::string statusText(const engine::TProgressInfo& info, bool withBar);
+    // "batch  42%  time left 00:03:10  3 done  0 failed  2 running".
+    static std::string batchText(const BatchFigures& figures);
+    BatchFigures batchFigures() const;
 
 private:
     std::string endText(int task, TaskResult result, const std::string& detail) const;
@@ -44,6 +54,7 @@ private:
     void write(const std::string& line);  // above the live block
     void clearBlock();
     void drawBlock();
+    void batchChanged();
 
     std::ostream& out_;
     std::ostream& results_;
@@ -52,6 +63,9 @@ private:
     char pathEnd_;
     std::map<int, engine::TProgressInfo> running_;  // by task index
     int drawnLines_ = 0;
+    std::function<Clock::time_point()> now_;
+    run::BatchProgress batch_;
+    std::optional<BatchFigures> batchShown_;  // the last batch line
 };
 
 }  // namespace cli

@@ -38,16 +38,29 @@ std::string secondsText(int64_t microseconds)
     return text;
 }
 
+template <typename Number>
+std::string orNotKnown(const std::optional<Number>& value)
+{
+    return value ? std::to_string(*value) : std::string("N/A");
+}
+
 }  // namespace
 
-std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info)
+std::string progressLine(int task, const std::string& file, const engine::TProgressInfo& info, std::optional<int64_t> eta)
 {
     const std::string percent =
         info.TotalDuration > 0 ? std::to_string(std::clamp<int64_t>(info.CurrentDuration * 100 / info.TotalDuration, 0, 100))
                                : std::string("N/A");
     return "progress" + field("task", std::to_string(task)) + field("percent", percent) +
            field("fps", std::to_string(info.FPS)) + field("time", secondsText(info.CurrentDuration)) +
-           field("size", std::to_string(info.CurrentSize)) + field("file", file);
+           field("size", std::to_string(info.CurrentSize)) + field("file", file) + field("eta", orNotKnown(eta));
+}
+
+std::string batchLine(const BatchFigures& figures)
+{
+    return "batch" + field("percent", orNotKnown(figures.percent)) + field("eta", orNotKnown(figures.eta)) +
+           field("done", std::to_string(figures.done)) + field("failed", std::to_string(figures.failed)) +
+           field("running", std::to_string(figures.running));
 }
 
 std::string endLine(int task, const std::string& file, TaskResult result, const std::string& detail)

@@ -1,9 +1,12 @@
 #include "jobs/JobListView.h"
 
 #include "jobs/JobColumns.h"
+#include "jobs/PathElision.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace jobs {
 
@@ -15,6 +18,8 @@ JobListView::JobListView(QWidget* parent) : QTableWidget(0, kColumnCount, parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new PathElidingDelegate(this));
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setMinimumSectionSize(0);
@@ -47,6 +52,21 @@ void JobListView::keepHiddenColumnNarrow(int column, int /*oldWidth*/, int newWi
 }  // namespace jobs
 
 namespace jobs {
+
+bool JobListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    const QString tip = own.isEmpty() ? index.data(Qt::DisplayRole).toString() : own;
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    return true;
+}
 
 void JobListView::mousePressEvent(QMouseEvent* event)
 {

@@ -4,7 +4,9 @@
 // and no editing in place. The hidden columns stay at most 1 pixel wide
 // whatever the user drags. Like a report list, a click on the empty space
 // below the rows clears the selection, and every click counts, on a row or
-// not.
+// not. A text too long for its cell loses its folders, then its middle, so
+// that a path keeps its file name in view (PathElision.h); a cell without a
+// tool tip of its own shows its whole text as one.
 
 #include <QTableWidget>
 
@@ -23,6 +25,7 @@ signals:
     void listDoubleClicked();
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

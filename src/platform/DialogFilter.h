@@ -7,10 +7,20 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace platform {
 
+// The dialog's list of filters shows this many entries and scrolls.
+inline constexpr int kFilterListRows = 15;
+
 // The Qt name filters of `filter`, in order. A trailing description without
-// patterns is dropped; an empty filter gives an empty list.
+// patterns is dropped; an empty filter gives an empty list. Patterns that a
+// description already shows in parentheses at its end are not repeated.
 QStringList toQtNameFilters(const QString& filter);
+
+// The list of filters of a Qt file dialog opens with kFilterListRows entries,
+// not as tall as the screen.
+void limitFilterListHeight(QFileDialog& dialog);
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class DesktopSession;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -31,6 +33,8 @@ public:
 
     // The desktop shell: a folder in the file browser, an address in the browser.
     virtual void openFolder(const QString& path) = 0;
+    // The sleep lock, the dock entry and the notifications of a batch.
+    virtual DesktopSession& desktopSession() = 0;
     virtual void openUrl(const QString& url) = 0;
 
     // Asks the system to power the computer off. False when it refuses.

@@ -25,4 +25,15 @@ QString findProgramDataFile(const QString& executableFolder, const QString& rela
     return QFileInfo::exists(installed) ? installed : beside;
 }
 
+QString findUserGuide(const QString& executableFolder)
+{
+    const QString name = QStringLiteral("user-guide.zh_CN.html");
+    const QString beside = executableFolder + QStringLiteral("/doc/") + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(installedDataFolder(executableFolder) +
+                                              QStringLiteral("/../doc/quorvinxvid/") + name);
+    return QFileInfo::exists(installed) ? installed : QString();
+}
+
 }  // namespace platform

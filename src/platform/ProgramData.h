@@ -20,4 +20,9 @@ QString installedDataFolder(const QString& executableFolder);
 // when neither holds it.
 QString findProgramDataFile(const QString& executableFolder, const QString& relativePath);
 
+// The user's guide: doc/user-guide.zh_CN.html beside the executable in a
+// build, share/doc/quorvinxvid/ in an installed program (the documentation
+// folder beside the data folder). Empty when neither holds it.
+QString findUserGuide(const QString& executableFolder);
+
 }  // namespace platform

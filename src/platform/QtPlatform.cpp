@@ -2,6 +2,7 @@
 
 #include "platform/DialogFilter.h"
 #include "platform/FolderDialog.h"
+#include "platform/FolderOpener.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/ProgramData.h"
 
@@ -36,12 +37,23 @@ std::unique_ptr<QFileDialog> openDialog(const QString& title, const QString& fil
     dialog->setFileMode(mode);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters(toQtNameFilters(filter));
+    limitFilterListHeight(*dialog);
     return dialog;
+}
+
+// Why a folder could not be opened goes to the program's standard error,
+// which the desktop session keeps in its journal.
+void logToStandardError(const QString& line)
+{
+    qWarning().noquote() << line;
 }
 
 }  // namespace
 
-QtPlatform::QtPlatform(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
+QtPlatform::QtPlatform(QString applicationTitle)
+    : applicationTitle_(std::move(applicationTitle)), session_(QStringLiteral("quorvinxvid"), logToStandardError)
+{
+}
 
 void QtPlatform::showInfo(const QString& text)
 {
@@ -79,7 +91,7 @@ QString QtPlatform::chooseFolder(const QString& title, const QString& startFolde
 
 void QtPlatform::openFolder(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openFolderOnDesktop(path, logToStandardError);
 }
 
 void QtPlatform::openUrl(const QString& url)

@@ -1,8 +1,10 @@
 #pragma once
 // The Platform of the desktop program: Qt message boxes and file dialogs,
-// the desktop's default handlers for folders and addresses, systemd-logind
+// the desktop's file manager for folders, its default handler for addresses,
+// the desktop session on D-Bus, systemd-logind
 // for power off and SDL2 audio for sounds. Use it on the UI thread.
 
+#include "platform/DbusDesktopSession.h"
 #include "platform/Platform.h"
 #include "platform/SdlSoundPlayer.h"
 
@@ -23,6 +25,7 @@ public:
 
     void openFolder(const QString& path) override;
     void openUrl(const QString& url) override;
+    DesktopSession& desktopSession() override { return session_; }
 
     bool powerOff() override;
     void playSound(const QString& wavFile) override;
@@ -35,6 +38,7 @@ public:
 private:
     QString applicationTitle_;
     SdlSoundPlayer sound_;
+    DbusDesktopSession session_;
 };
 
 }  // namespace platform

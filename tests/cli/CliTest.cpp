@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,11 +189,14 @@ TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
     std::vector<std::string> ends;  // "task result", in order
     int progressLines = 0;
     long lastPercent = 0;
+    std::string previousEvent;
+    std::vector<std::string> batchLines;
     for (std::string line; std::getline(log, line);) {
         const std::string event = line.substr(0, line.find('\t'));
         auto fields = fieldsOf(line, keys);
         if (event == "progress") {
-            EXPECT_EQ(keys, (std::vector<std::string>{"task", "percent", "fps", "time", "size", "file"})) << line;
+            EXPECT_EQ(keys, (std::vector<std::string>{"task", "percent", "fps", "time", "size", "file", "eta"})) << line;
+            EXPECT_TRUE(fields["eta"] == "N/A" || std::stol(fields["eta"]) >= 0) << line;
             EXPECT_EQ(fields["task"], "1") << line;
             EXPECT_EQ(fields["file"], clip) << line;
             const long percent = std::stol(fields["percent"]);
@@ -209,13 +213,27 @@ TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
             } else {
                 EXPECT_EQ(fields["output"], converted) << line;
             }
+        } else if (event == "batch") {
+            // After the event that changed it, with the ends seen so far.
+            EXPECT_TRUE(previousEvent == "progress" || previousEvent == "end") << line;
+            EXPECT_EQ(keys, (std::vector<std::string>{"percent", "eta", "done", "failed", "running"})) << line;
+            const auto ended = [&](const char* result) {
+                return std::to_string(
+                    std::count_if(ends.begin(), ends.end(), [&](const std::string& end) { return end.ends_with(result); }));
+            };
+            EXPECT_EQ(fields["done"], ended("finished")) << line;
+            EXPECT_EQ(fields["failed"], ended("failed")) << line;
+            batchLines.push_back(line);
         } else {
             EXPECT_EQ(event, "message") << line;
             EXPECT_EQ(keys, std::vector<std::string>{"text"}) << line;
         }
+        previousEvent = event;
     }
     EXPECT_GE(progressLines, 1);
     EXPECT_EQ(ends, (std::vector<std::string>{"0 failed", "1 finished"}));
+    ASSERT_FALSE(batchLines.empty());
+    EXPECT_EQ(batchLines.back(), "batch\tpercent=100\teta=0\tdone=1\tfailed=1\trunning=0");
 }
 
 }  // namespace

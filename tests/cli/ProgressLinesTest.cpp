@@ -24,15 +24,19 @@ TEST(ProgressLines, EachEventIsOneLineOfTabSeparatedFieldsInAFixedOrder)
         std::string line;
         std::string expected;
     } cases[] = {
-        {cli::progressLine(3, "/in/a b.mkv", progressOf(12'480'000, 24'960'000)),
-         "progress\ttask=3\tpercent=50\tfps=120\ttime=12.480\tsize=1572864\tfile=/in/a b.mkv"},
-        {cli::progressLine(0, "a.mkv", progressOf(5'000, 0)),
-         "progress\ttask=0\tpercent=N/A\tfps=120\ttime=0.005\tsize=1572864\tfile=a.mkv"},
+        {cli::progressLine(3, "/in/a b.mkv", progressOf(12'480'000, 24'960'000), 95),
+         "progress\ttask=3\tpercent=50\tfps=120\ttime=12.480\tsize=1572864\tfile=/in/a b.mkv\teta=95"},
+        {cli::progressLine(0, "a.mkv", progressOf(5'000, 0), std::nullopt),
+         "progress\ttask=0\tpercent=N/A\tfps=120\ttime=0.005\tsize=1572864\tfile=a.mkv\teta=N/A"},
         // Past the source's end, or before its start: within 0 and 100.
-        {cli::progressLine(0, "a.mkv", progressOf(3'000'000, 2'000'000)),
-         "progress\ttask=0\tpercent=100\tfps=120\ttime=3.000\tsize=1572864\tfile=a.mkv"},
-        {cli::progressLine(0, "a.mkv", progressOf(-40'000, 2'000'000)),
-         "progress\ttask=0\tpercent=0\tfps=120\ttime=0.000\tsize=1572864\tfile=a.mkv"},
+        {cli::progressLine(0, "a.mkv", progressOf(3'000'000, 2'000'000), 0),
+         "progress\ttask=0\tpercent=100\tfps=120\ttime=3.000\tsize=1572864\tfile=a.mkv\teta=0"},
+        {cli::progressLine(0, "a.mkv", progressOf(-40'000, 2'000'000), std::nullopt),
+         "progress\ttask=0\tpercent=0\tfps=120\ttime=0.000\tsize=1572864\tfile=a.mkv\teta=N/A"},
+        {cli::batchLine({.percent = 42, .eta = 190, .done = 3, .failed = 1, .running = 2}),
+         "batch\tpercent=42\teta=190\tdone=3\tfailed=1\trunning=2"},
+        {cli::batchLine({.percent = std::nullopt, .eta = std::nullopt, .done = 0, .failed = 0, .running = 1}),
+         "batch\tpercent=N/A\teta=N/A\tdone=0\tfailed=0\trunning=1"},
         {cli::endLine(0, "a.mkv", TaskResult::Finished, "/out/a.avi"),
          "end\ttask=0\tresult=finished\tfile=a.mkv\toutput=/out/a.avi"},
         {cli::endLine(1, "b.mkv", TaskResult::Failed, "Invalid data found when processing input"),

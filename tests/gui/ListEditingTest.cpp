@@ -292,6 +292,26 @@ void ListEditingTest::leavingTheEditorAppliesTheNameAndEscapeCancels()
     QTest::keyClicks(editor(), QStringLiteral("z"));
     w.outputPanel().openButton()->setFocus();
     QCOMPARE(table().subItem(0, 2), QStringLiteral("z.avi"));
+
+    // A refused name (Return, or the focus going elsewhere) keeps the text
+    // and the keyboard: what is typed next goes on into the name.
+    f_->addThroughDialog({f_->clip(QStringLiteral("b.avi"))});
+    QCOMPARE(table().rowCount(), 2);
+    table().selectRow(1);
+    w.bsSkinButton21Click();
+    QTRY_VERIFY(editor()->hasFocus());
+    QTest::keyClicks(editor(), QStringLiteral("z"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(f_->platform().infos.size(), 1);
+    QVERIFY(editor()->isVisible());
+    QVERIFY(editor()->hasFocus());
+    w.outputPanel().openButton()->setFocus();
+    QCOMPARE(f_->platform().infos.size(), 2);
+    QVERIFY(editor()->hasFocus());
+    QTest::keyClicks(editor(), QStringLiteral("2"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QVERIFY(editor()->isHidden());
+    QCOMPARE(table().subItem(1, 2), QStringLiteral("z2.avi"));
 }
 
 QTEST_MAIN(ListEditingTest)

@@ -48,8 +48,8 @@ private slots:
     void browsingKeepsTheLastConfirmedFolder();
     void aRefusedWriteEndsTheCommandAndIsShown();
     void openShowsTheOutputFolder();
-    void helpAndAboutOpenTheWebSite();
-    void f1OpensTheWebSite();
+    void helpAndAboutOpenTheUserGuide();
+    void f1OpensTheUserGuide();
     void closingRunsTheCloseHooksWithoutAsking();
     void theLogIsHiddenAndTakesLines();
 
@@ -175,7 +175,7 @@ void MainWindowTest::placesItsPanelsAndFrames()
         texts << label->text();
     QVERIFY(texts.contains(app::kApplicationTitle));
     QVERIFY(texts.contains(QStringLiteral("Ver:10.8.0.0")));
-    QVERIFY(texts.contains(QStringLiteral("官方网站：")));
+    QVERIFY(texts.contains(QStringLiteral("使用说明：")));
     QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Image1"))->size(), QSize(117, 115));
 }
 
@@ -323,24 +323,39 @@ void MainWindowTest::openShowsTheOutputFolder()
     QCOMPARE(platform_->openedFolders, QStringList{window.outputFolder()});
 }
 
-void MainWindowTest::helpAndAboutOpenTheWebSite()
+// The guide beside the executable, as in a build; without it the user is
+// told, and no address is opened.
+void MainWindowTest::helpAndAboutOpenTheUserGuide()
 {
     app::MainWindow& window = startWindow();
     window.mainMenu().item("N15")->trigger();
+    QCOMPARE(platform_->infos, QStringList{QStringLiteral("找不到使用说明（user-guide.zh_CN.html），请重新安装本程序。")});
+    QVERIFY(platform_->openedUrls.isEmpty());
+
+    const QString guide = executableFolder() + QStringLiteral("/doc/user-guide.zh_CN.html");
+    QVERIFY(QDir().mkpath(executableFolder() + QStringLiteral("/doc")));
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    window.mainMenu().item("N15")->trigger();
     window.mainMenu().item("N19")->trigger();
     QTest::mouseClick(window.aboutBox().findChild<QLabel*>(QStringLiteral("bsSkinLinkLabel1")), Qt::LeftButton);
-    QCOMPARE(platform_->openedUrls, (QStringList{app::kWebSite, app::kWebSite, app::kWebSite}));
-    QVERIFY(QUrl(app::kWebSite).host().endsWith(QStringLiteral(".example")));
+    const QString url = QUrl::fromLocalFile(guide).toString();
+    QCOMPARE(platform_->openedUrls, (QStringList{url, url, url}));
 }
 
-void MainWindowTest::f1OpensTheWebSite()
+void MainWindowTest::f1OpensTheUserGuide()
 {
+    QVERIFY(QDir().mkpath(executableFolder() + QStringLiteral("/doc")));
+    QFile file(executableFolder() + QStringLiteral("/doc/user-guide.zh_CN.html"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     app::MainWindow& window = startWindow();
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.jobTable().view(), Qt::Key_F1);
-    QCOMPARE(platform_->openedUrls, QStringList{app::kWebSite});
+    QCOMPARE(platform_->openedUrls, QStringList{QUrl::fromLocalFile(file.fileName()).toString()});
 }
 
 void MainWindowTest::closingRunsTheCloseHooksWithoutAsking()

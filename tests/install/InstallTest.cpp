@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -109,6 +110,8 @@ TEST_F(Installed, EveryFileIsInItsFreedesktopPlaceAndNothingElseIsInstalled)
         {"share/applications/quorvinxvid.desktop", false},
         {"share/icons/hicolor/scalable/apps/quorvinxvid.svg", false},
         {"share/man/man1/quorvinxvid-convert.1.gz", false},
+        {"share/metainfo/example.quorvinxvid.QuorvinXvid.metainfo.xml", false},
+        {"share/doc/quorvinxvid/user-guide.zh_CN.html", false},
     };
     const std::set<int> sizes = renderedIconSizes();
     for (int size : {16, 32, 48, 64, 128, 256})
@@ -149,6 +152,35 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramWithTheFiles)
     EXPECT_TRUE(splitList(keys["Categories"]).contains(QStringLiteral("AudioVideo"))) << keys["Categories"];
     EXPECT_EQ(keys["Name[zh_CN]"], "QuorvinXvid视频格式转换器");
     EXPECT_FALSE(keys["Name"].empty());
+}
+
+// What software centres read: AppStream's own validator finds no error and
+// no warning, and the media types are those of the desktop entry. The
+// installed program finds its guide.
+TEST_F(Installed, TheMetainfoValidatesAndTheGuideIsFound)
+{
+    const fs::path metainfo = at("share/metainfo/example.quorvinxvid.QuorvinXvid.metainfo.xml");
+    const std::string text = readFile(metainfo);
+    QStringList mediaTypes;
+    for (size_t at = text.find("<mediatype>"); at != std::string::npos; at = text.find("<mediatype>", at + 1)) {
+        const size_t start = at + std::strlen("<mediatype>");
+        mediaTypes << QString::fromStdString(text.substr(start, text.find('<', start) - start));
+    }
+    EXPECT_EQ(mediaTypes, splitList(desktopEntryKeys(at("share/applications/quorvinxvid.desktop"))["MimeType"]));
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">quorvinxvid.desktop</launchable>"), std::string::npos);
+    EXPECT_NE(text.find("<release version=\"10.8.0\""), std::string::npos);
+
+    EXPECT_EQ(platform::findUserGuide(QString::fromStdString(at("bin").string())),
+              QString::fromStdString(at("share/doc/quorvinxvid/user-guide.zh_CN.html").string()));
+
+    if (testsupport::runCommand("command -v appstreamcli >/dev/null") != 0)
+        GTEST_SKIP() << "appstreamcli is not installed (Debian's package appstream)";
+    std::string report;
+    const int status = testsupport::runCommand("appstreamcli validate --no-color --no-net " + shellQuote(metainfo.string()),
+                                               &report);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report.find("W:"), std::string::npos) << report;
+    EXPECT_EQ(report.find("E:"), std::string::npos) << report;
 }
 
 // Both ways: every extension of the open dialog's filters that the MIME

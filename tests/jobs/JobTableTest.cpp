@@ -1,6 +1,7 @@
 #include "jobs/JobTable.h"
 
 #include "jobs/JobListView.h"
+#include "jobs/PathElision.h"
 #include "support/QtPrinting.h"
 #include "support/RecordingPlatform.h"
 
@@ -8,8 +9,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 using jobs::JobTable;
@@ -204,4 +207,39 @@ TEST_F(JobTableTest, CellAccessOutsideTheTableIsAnError)
     EXPECT_THROW(table_.remove(3), std::out_of_range);
     table_.setSubItem(0, jobs::siProgress, QStringLiteral("37%"));
     EXPECT_EQ(table_.subItem(0, 3), QStringLiteral("37%"));
+}
+
+// The 80-pixel path columns keep the file name in view, and the whole text
+// is the cell's tool tip unless the cell has one of its own.
+TEST_F(JobTableTest, LongPathsLoseTheirMiddleAndShowWholeAsToolTips)
+{
+    jobs::JobListView* view = table_.view();
+    parent_.resize(700, 200);
+    view->resize(700, 200);
+    parent_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
+    const QString path = QStringLiteral("/home/用户/视频/一个很长的文件夹名字/另一个很长的文件夹名字/假期.avi");
+    table_.append(path, subItemsOf(0), {}, outputOf(0));
+
+    // The folders go first, then the middle of the name; what fits stays whole.
+    const QFontMetrics metrics = view->fontMetrics();
+    const int nameWidth = metrics.horizontalAdvance(QStringLiteral("…/假期.avi"));
+    EXPECT_EQ(jobs::elidedPath(path, metrics, metrics.horizontalAdvance(path)), path);
+    EXPECT_EQ(jobs::elidedPath(path, metrics, nameWidth + 2), QStringLiteral("…/假期.avi"));
+    const QString narrow = jobs::elidedPath(QStringLiteral("/a/一个很长很长很长的文件名字.avi"), metrics, nameWidth);
+    EXPECT_TRUE(narrow.contains(QStringLiteral("…")) && narrow.endsWith(QStringLiteral(".avi"))) << narrow.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(narrow), nameWidth);
+
+    const auto tipAt = [&](int column) {
+        QToolTip::hideText();
+        const QPoint at = view->visualRect(view->model()->index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), path);
+    EXPECT_EQ(tipAt(1 + jobs::siOutputName), QStringLiteral("j0s2"));
+    view->item(0, 1 + jobs::siProgress)->setToolTip(QStringLiteral("剩余 00:00:10"));
+    EXPECT_EQ(tipAt(1 + jobs::siProgress), QStringLiteral("剩余 00:00:10"));
+    parent_.hide();
 }

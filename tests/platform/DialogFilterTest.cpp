@@ -14,6 +14,9 @@ TEST(DialogFilter, TurnsDescriptionPatternPairsIntoQtNameFilters)
         {"音频|*.mp3;;*.wav;|", {QStringLiteral("音频 (*.mp3 *.wav)")}},
         {"", {}},
         {"只有描述", {}},
+        // Captions that show their patterns have them once.
+        {"AVI文件 (*.avi)|*.avi|MJPEG视频格式(*.mjpg;*.mjpeg)|*.mjpg;*.mjpeg|",
+         {QStringLiteral("AVI文件 (*.avi)"), QStringLiteral("MJPEG视频格式 (*.mjpg *.mjpeg)")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::toQtNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;

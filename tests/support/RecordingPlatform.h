@@ -23,6 +23,7 @@
 //   EXPECT_EQ(platform.calls.last(), "closeWarning");
 
 #include "platform/Platform.h"
+#include "support/RecordingDesktopSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,7 @@ public:
     QStringList openedUrls;
     int powerOffRequests = 0;
     QStringList soundsPlayed;
+    RecordingDesktopSession session;  // the sleep lock, the dock entry, the notifications
 
     void showInfo(const QString& text) override;
     void showWarning(const QString& caption, const QString& text) override;
@@ -91,6 +93,7 @@ public:
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     void openFolder(const QString& path) override;
     void openUrl(const QString& url) override;
+    platform::DesktopSession& desktopSession() override { return session; }
     bool powerOff() override;
     void playSound(const QString& wavFile) override;
     QString executableFolder() const override { return executableFolder_; }
