@@ -134,7 +134,7 @@ TEST(LongLastFrame, IsRepeatedFrameByFrameAndSeesAStopRequest)
     });
 
     ASSERT_TRUE(report.exited);
-    EXPECT_EQ(report.text.rfind("stopped at ", 0), 0u) << report.text;
+    ASSERT_EQ(report.text.rfind("stopped at ", 0), 0u) << report.text;
     EXPECT_LT(std::stoi(report.text.substr(std::strlen("stopped at "))), 60) << "no progress reported through the fill";
     EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "the output or its temporary file was left";
 }
