@@ -58,9 +58,9 @@ void PrintTo(const Damage& damage, std::ostream* out)
 std::string damagedSource(const testsupport::TempDir& dir, const Damage& damage)
 {
     const std::string path = dir.file("damaged.avi");
-    EXPECT_EQ(testsupport::runCommand("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=64x48:rate=" +
-                                      std::string(damage.rate) + " -frames:v " + std::to_string(damage.frames) +
-                                      " -c:v mjpeg " + testsupport::shellQuote(path)),
+    EXPECT_EQ(testsupport::runCommand(
+                  "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=64x48:rate=" + std::string(damage.rate) +
+                  " -frames:v " + std::to_string(damage.frames) + " -c:v mjpeg " + testsupport::shellQuote(path)),
               0);
     if (damage.scale)
         setFrameLength(path, damage.scale, 1);
