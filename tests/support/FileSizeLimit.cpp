@@ -31,17 +31,17 @@ long residentBytes()
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-// Ends the child when it passes its memory or time limit.
+// Ends the child when it passes its memory or time limit (0: none).
 void watch(int fd, long memoryBytes, int seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (residentBytes() > memoryBytes) {
+        if (memoryBytes > 0 && residentBytes() > memoryBytes) {
             writeAll(fd, "limit: memory past " + std::to_string(memoryBytes >> 20) + " MB");
             ::_exit(0);
         }
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (seconds > 0 && std::chrono::steady_clock::now() > deadline) {
             writeAll(fd, "limit: still running after " + std::to_string(seconds) + " s");
             ::_exit(0);
         }
@@ -57,7 +57,6 @@ ChildReport runWithFileSizeLimit(long limitBytes, const std::function<std::strin
 
 ChildReport runWithLimits(long fileBytes, long memoryBytes, int seconds, const std::function<std::string()>& body)
 {
-    const long limitBytes = fileBytes;
     int channel[2];
     if (::pipe(channel) != 0)
         return {false, "cannot create a pipe to the child"};
@@ -70,8 +69,8 @@ ChildReport runWithLimits(long fileBytes, long memoryBytes, int seconds, const s
     if (child == 0) {
         ::close(channel[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-        if (memoryBytes > 0)
+        rlimit limit{rlim_t(fileBytes), rlim_t(fileBytes)};
+        if (memoryBytes > 0 || seconds > 0)
             std::thread(watch, channel[1], memoryBytes, seconds).detach();
         std::string report;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
