@@ -19,4 +19,9 @@ struct ChildReport {
 // the test's own process state is torn down twice.
 ChildReport runWithFileSizeLimit(long limitBytes, const std::function<std::string()>& body);
 
+// The same with a watch on the child as well: when its resident memory
+// passes `memoryBytes` or it runs longer than `seconds`, it ends at once,
+// reporting "limit: " and which limit it passed (0: no such limit).
+ChildReport runWithLimits(long fileBytes, long memoryBytes, int seconds, const std::function<std::string()>& body);
+
 }  // namespace testsupport

@@ -127,8 +127,11 @@ void FrameFilter::push(AVFrame* frame)
 
 void FrameFilter::close(int64_t endPts)
 {
-    int err = endPts != AV_NOPTS_VALUE ? av_buffersrc_close(source_, endPts, AV_BUFFERSRC_FLAG_PUSH)
-                                       : av_buffersrc_add_frame_flags(source_, nullptr, AV_BUFFERSRC_FLAG_PUSH);
+    // Not pushed through the graph at once: the frame-rate filter would
+    // make every repeat up to the end in this one call. The frames are
+    // made one by one as pull() asks for them.
+    int err = endPts != AV_NOPTS_VALUE ? av_buffersrc_close(source_, endPts, 0)
+                                       : av_buffersrc_add_frame_flags(source_, nullptr, 0);
     if (err < 0 && err != AVERROR_EOF)
         throw TranscodeError("Filtering failed: " + avErrorText(err));
 }

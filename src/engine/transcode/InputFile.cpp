@@ -19,11 +19,9 @@ namespace {
 // length, so that a long file missing seconds is not passed as complete.
 constexpr int64_t shortfallToleranceUs = 1000000;
 
-// The ffmpeg command line's limits for a jump in the timestamps: in formats
-// whose timestamps may restart, and anywhere (a timestamp this far from
-// where its stream is cannot be right).
+// The ffmpeg command line's limit for a jump in the timestamps in formats
+// whose timestamps may restart (anywhere else: impossibleJumpUs).
 constexpr int64_t restartJumpUs = 10 * int64_t(AV_TIME_BASE);
-constexpr int64_t impossibleJumpUs = 30 * 3600 * int64_t(AV_TIME_BASE);
 
 int bestStream(AVFormatContext* context, AVMediaType type)
 {

@@ -25,12 +25,19 @@
 
 namespace engine::transcoding {
 
+// The ffmpeg command line's limit for a jump in the timestamps: a
+// timestamp this far from where its stream is, or a frame said to last
+// this long, cannot be right.
+constexpr int64_t impossibleJumpUs = 30 * 3600 * int64_t(AV_TIME_BASE);
+
 class Decoder {
 public:
     Decoder(AVStream* stream, const std::string& fileName, TaskLog& log);
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* context() const { return context_.get(); }
+    const std::string& fileName() const { return fileName_; }
+    TaskLog& log() const { return log_; }
     // The stream's frame rate, {0, 1} when unknown (video only).
     AVRational frameRate() const;
 
@@ -80,6 +87,9 @@ public:
     // How far reading has got, in microseconds from the start, by the
     // source's own timestamps.
     int64_t positionUs() const { return positionUs_; }
+    // "The source '…' has no video or audio to convert" (or no audio, when
+    // the output takes no video).
+    const std::string& nothingToConvert() const { return nothingToConvert_; }
 
 private:
     void checkComplete() const;

@@ -1,5 +1,7 @@
 #include "engine/transcode/StreamPipeline.h"
 
+#include "engine/base/QuotedPath.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -70,12 +72,23 @@ void StreamPipeline::receiveDecoded()
             int64_t length = frame->pkt_duration;
             if (length <= 0 && isVideo_ && decoder_.frameRate().num > 0)
                 length = av_rescale_q(1, av_inv_q(decoder_.frameRate()), decoder_.stream()->time_base);
+            AVRational timeBase = decoder_.stream()->time_base;
             if (!isVideo_) {
                 // The audio filters count time in samples.
-                frame->pts = av_rescale_q(frame->pts, decoder_.stream()->time_base, av_make_q(1, frame->sample_rate));
+                timeBase = av_make_q(1, frame->sample_rate);
+                frame->pts = av_rescale_q(frame->pts, decoder_.stream()->time_base, timeBase);
                 length = frame->nb_samples;
             }
-            inputEnd_ = frame->pts + std::max<int64_t>(length, 0);
+            length = std::max<int64_t>(length, 0);
+            // The last frame's length is filled with repeats of it at the
+            // end; a length no frame can have is left out, as the ffmpeg
+            // command line skips a frame it would repeat without end.
+            overlongUs_ = av_rescale_q(length, timeBase, AV_TIME_BASE_Q);
+            if (overlongUs_ > impossibleJumpUs)
+                length = 0;
+            else
+                overlongUs_ = 0;
+            inputEnd_ = frame->pts + length;
         }
         if (isVideo_ && preview_)
             preview_->videoFrame(frame.get());
@@ -88,6 +101,9 @@ void StreamPipeline::filterStage()
     while (std::optional<FramePtr> frame = decoded_.pop())
         filter(std::move(*frame));
     // The decoder has closed its queue after its last frame: inputEnd_ is final.
+    if (overlongUs_ > 0)
+        decoder_.log().warning("The last frame of " + quotedPath(decoder_.fileName()) + " is said to last " +
+                               std::to_string(overlongUs_ / AV_TIME_BASE) + " s; it is left out");
     filter_.close(inputEnd_);
     pullFiltered();
     filtered_.close();

@@ -76,6 +76,9 @@ private:
     // The decoder stage's: the end of the last decoded frame, in the
     // filter's time base; the filter stage reads it after the last frame.
     int64_t inputEnd_ = AV_NOPTS_VALUE;
+    // The decoder stage's: how long the last frame was said to last when
+    // that was too long to be true and left out of inputEnd_, else 0.
+    int64_t overlongUs_ = 0;
 };
 
 }  // namespace engine::transcoding

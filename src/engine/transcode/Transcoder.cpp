@@ -34,6 +34,7 @@ constexpr std::chrono::milliseconds pollInterval{50};
 
 // What has been written so far, for progress reports.
 struct MuxedSoFar {
+    int64_t packets = 0;  // of every stream
     int64_t videoFrames = 0;
     float quality = 0;
     int64_t endUs = 0;  // media time written, microseconds
@@ -130,6 +131,10 @@ public:
             source.video()->checkHealth();
         if (plan.audio)
             source.audio()->checkHealth();
+        // Frames too short or too damaged to fill one frame of the output
+        // leave nothing to write: no output rather than an empty one.
+        if (muxed_.packets == 0)
+            throw TranscodeError(source.nothingToConvert() + ": not one frame of it could be converted");
         output.finish();
         reportProgress(source, output, true);
         return true;
@@ -179,6 +184,7 @@ private:
     void write(EncodedPacket& encoded, OutputFile& output)
     {
         AVPacket* packet = encoded.packet.get();
+        ++muxed_.packets;
         if (encoded.video) {
             ++muxed_.videoFrames;
             size_t size = 0;
