@@ -176,6 +176,7 @@ void describeOptions(CLI::App& app, OptionValues& values)
     app.add_flag("-0,--null", values.nullAfterPaths,
                  "End each output path printed on standard output with a NUL character instead of a newline, "
                  "as find -print0 does and xargs -0 reads, so that a name holding a newline stays whole.")
+        ->group(kConversionGroup);
     app.add_flag("--no-inhibit", values.noInhibit,
                  "Let the computer go to sleep while the files are converted. Without it the batch holds "
                  "systemd-logind's sleep lock until it ends (the screen may still blank); without logind or a "
