@@ -227,7 +227,9 @@ TEST_F(JobTableTest, LongPathsLoseTheirMiddleAndShowWholeAsToolTips)
     EXPECT_EQ(jobs::elidedPath(path, metrics, metrics.horizontalAdvance(path)), path);
     EXPECT_EQ(jobs::elidedPath(path, metrics, nameWidth + 2), QStringLiteral("…/假期.avi"));
     const QString narrow = jobs::elidedPath(QStringLiteral("/a/一个很长很长很长的文件名字.avi"), metrics, nameWidth);
-    EXPECT_TRUE(narrow.contains(QStringLiteral("…")) && narrow.endsWith(QStringLiteral(".avi"))) << narrow.toStdString();
+    // How much of the name's end is kept depends on the font's widths ("…avi"
+    // or "….avi"); that the end is kept does not.
+    EXPECT_TRUE(narrow.contains(QStringLiteral("…")) && narrow.endsWith(QStringLiteral("avi"))) << narrow.toStdString();
     EXPECT_LE(metrics.horizontalAdvance(narrow), nameWidth);
 
     const auto tipAt = [&](int column) {
