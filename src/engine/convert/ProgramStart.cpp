@@ -14,8 +14,10 @@ namespace engine {
 
 Result<pid_t> startProgram(const std::string& program, const std::vector<std::string>& args, const int (&stdio)[3])
 {
-    // Every descriptor of ours is close-on-exec, so the program inherits
-    // only these; dup2 onto 0, 1 and 2 clears the flag.
+    // The program gets these three and nothing else: dup2 onto 0, 1 and 2
+    // clears their close-on-exec flag, and every higher descriptor is
+    // closed, including those this process inherited without the flag
+    // from whoever started it.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int target = 0; target < 3; ++target) {
@@ -24,6 +26,7 @@ Result<pid_t> startProgram(const std::string& program, const std::vector<std::st
         else
             posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
     }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
