@@ -32,7 +32,7 @@ struct Request {
     std::vector<std::string> files;  // --profile's sources, or --probe's file
     ProgressStyle progress = ProgressStyle::Auto;
     bool nullAfterPaths = false;  // -0: the output paths end with NUL instead of a newline
-    bool inhibitSleep = true;  // --no-inhibit turns it off
+    bool inhibitSleep = true;     // --no-inhibit turns it off
 };
 
 // The request, or the exit status when there is nothing more to do:
