@@ -1,6 +1,8 @@
 #include "jobs/OutputNaming.h"
 #include "jobs/Utf8Path.h"
 
+#include "engine/FileNameFit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -32,22 +34,6 @@ bool isOneOf(const std::string& path, const std::vector<std::string>& sources)
            std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return isSameFile(path, s); });
 }
 
-// The longest file name folders take, in bytes (NAME_MAX of Linux's file
-// systems; within Windows' 255 UTF-16 units too).
-constexpr std::size_t kLongestName = 255;
-
-// `stem` + `tail`, the stem shortened when the name would be too long: cut
-// between two characters, never inside a UTF-8 sequence.
-std::string fittedName(const std::string& stem, const std::string& tail)
-{
-    if (stem.size() + tail.size() <= kLongestName || tail.size() >= kLongestName)
-        return stem + tail;
-    std::size_t cut = kLongestName - tail.size();
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
-        --cut;  // stem[cut] continues the character before it
-    return stem.substr(0, cut) + tail;
-}
-
 std::string folderPrefix(const std::string& folder)
 {
     return folder + static_cast<char>(fs::path::preferred_separator);
@@ -71,7 +57,7 @@ std::string uniqueOutputPath(const OutputNameRequest& request)
 {
     const std::string full = outputFileNameOf(request.sourcePath, request.extension);
     const std::string stem = full.substr(0, full.size() - request.extension.size());
-    const std::string name = fittedName(stem, request.extension);
+    const std::string name = engine::fittedFileName(stem, request.extension);
     const std::string folder = folderPrefix(request.outputFolder);
     std::vector<std::string> sources = request.sourcesInList;
     sources.push_back(request.sourcePath);
@@ -83,7 +69,7 @@ std::string uniqueOutputPath(const OutputNameRequest& request)
 
     // A numbered name is taken only where nothing exists, so it is no source.
     for (std::uint64_t n = 1;; ++n) {
-        const std::string numbered = fittedName(stem, "_" + std::to_string(n) + request.extension);
+        const std::string numbered = engine::fittedFileName(stem, "_" + std::to_string(n) + request.extension);
         const std::string path = folder + numbered;
         if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path))
             return path;

@@ -1,5 +1,6 @@
 #include "engine/transcode/OutputClaim.h"
 
+#include "engine/FileNameFit.h"
 #include "engine/base/QuotedPath.h"
 
 #include <cerrno>
@@ -179,22 +180,14 @@ Result<bool> moveWithoutReplacing(int folder, const std::string& from, const std
 
 std::string numberedName(const std::string& wanted, unsigned long n)
 {
-    // The longest name folders take, in bytes: a long stem gives way to the
-    // number, cut between two characters, never inside a UTF-8 sequence.
-    constexpr size_t longestName = 255;
+    // A long stem gives way to the number.
     fs::path path(wanted);
     std::string name = path.filename().string();
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos)
         dot = name.size();
     const std::string tail = "_" + std::to_string(n) + name.substr(dot);
-    size_t stemLength = dot;
-    if (stemLength + tail.size() > longestName && tail.size() < longestName) {
-        stemLength = longestName - tail.size();
-        while (stemLength > 0 && (static_cast<unsigned char>(name[stemLength]) & 0xC0) == 0x80)
-            --stemLength;
-    }
-    return (path.parent_path() / (name.substr(0, stemLength) + tail)).string();
+    return (path.parent_path() / engine::fittedFileName(name.substr(0, dot), tail)).string();
 }
 
 Result<OutputClaim> OutputClaim::make(const std::string& wanted, bool overwrite, const std::vector<std::string>& keep)
