@@ -39,7 +39,7 @@
 // message box after another) queue the notifications on their side.
 //
 // Outputs. A lane claims the task's output name before its worker starts
-// (see transcode/OutputClaim.h): an existing file there is replaced only when
+// (see convert/OutputClaim.h): an existing file there is replaced only when
 // overwrite is on, and never when it is the source of any task of the list;
 // a name that is taken, by a file or another running task of this or
 // another program, gives way to the first free numbered name. The worker

@@ -15,6 +15,7 @@
 #include "PreviewWindow.h"
 #include "WorkerCommands.h"
 
+#include "engine/convert/OutputClaim.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/transcode/Transcoder.h"
 

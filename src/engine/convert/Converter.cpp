@@ -8,7 +8,7 @@
 #include "engine/convert/WorkerProcess.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/convert/WorkerServer.h"
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/OutputClaim.h"
 
 #include <algorithm>
 #include <cerrno>

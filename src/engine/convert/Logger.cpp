@@ -12,4 +12,9 @@ void Logger::log(uint64_t threadId, int level, const std::string& message)
     });
 }
 
+std::string formatLogLine(uint64_t threadId, int level, const std::string& message)
+{
+    return "#" + std::to_string(threadId) + "." + std::to_string(level) + ": " + message;
+}
+
 }  // namespace engine

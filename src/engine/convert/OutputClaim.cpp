@@ -1,4 +1,4 @@
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/OutputClaim.h"
 
 #include "engine/FileNameFit.h"
 #include "engine/base/QuotedPath.h"

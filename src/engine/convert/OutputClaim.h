@@ -34,17 +34,12 @@
 // POSIX only; a Windows port replaces OutputClaim.cpp.
 
 #include "engine/base/Result.h"
+#include "engine/convert/TranscodeRecords.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
-
-struct OutputTarget {
-    std::string path;       // the claimed output name
-    std::string temporary;  // the task's temporary file, in the same folder
-    bool replaces = false;  // `path` is an older file that the finished output replaces
-};
 
 class OutputClaim {
 public:

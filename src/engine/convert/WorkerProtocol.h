@@ -25,7 +25,7 @@
 
 #include "engine/TaskRecords.h"
 #include "engine/base/Result.h"
-#include "engine/transcode/Transcoder.h"
+#include "engine/convert/TranscodeRecords.h"
 
 #include <cstdint>
 #include <optional>

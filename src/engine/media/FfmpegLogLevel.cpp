@@ -1,17 +1,10 @@
-#include "engine/convert/LogLine.h"
-
-#include "engine/Logger.h"
+#include "engine/media/FfmpegLogLevel.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
 namespace engine {
-
-std::string formatLogLine(uint64_t threadId, int level, const std::string& message)
-{
-    return "#" + std::to_string(threadId) + "." + std::to_string(level) + ": " + message;
-}
 
 int logLevelFromAv(int avLevel)
 {

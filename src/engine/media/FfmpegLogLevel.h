@@ -1,7 +1,7 @@
 #pragma once
 // FFmpeg's log levels as the engine's (0 quiet, 1 panic, 2 fatal, 3 error,
-// 4 warning, 5 info, 6 verbose, 7 debug). The text form of an entry is
-// formatLogLine (Logger.h).
+// 4 warning, 5 info, 6 verbose, 7 debug), the levels of every log line the
+// converter passes on.
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 // under the output name and never touches a file that was there.
 
 #include "engine/media/FfmpegPtr.h"
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/OutputClaim.h"
 #include "engine/transcode/TaskLog.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "engine/transcode/TaskLog.h"
 
+#include "engine/media/FfmpegLogLevel.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -85,25 +87,6 @@ void TaskLog::bindThisThread()
     threadLog = this;
 }
 
-int TaskLog::levelOf(int ffmpegLevel)
-{
-    if (ffmpegLevel <= AV_LOG_QUIET)
-        return 0;
-    if (ffmpegLevel <= AV_LOG_PANIC)
-        return 1;
-    if (ffmpegLevel <= AV_LOG_FATAL)
-        return 2;
-    if (ffmpegLevel <= AV_LOG_ERROR)
-        return 3;
-    if (ffmpegLevel <= AV_LOG_WARNING)
-        return 4;
-    if (ffmpegLevel <= AV_LOG_INFO)
-        return 5;
-    if (ffmpegLevel <= AV_LOG_VERBOSE)
-        return 6;
-    return 7;
-}
-
 void TaskLog::add(int level, std::string message)
 {
     if (level > maxLevel_)
@@ -121,7 +104,7 @@ void TaskLog::addFfmpegLine(int ffmpegLevel, std::string line)
             prematureEnd_ = true;
         lastError_ = line;
     }
-    int level = levelOf(ffmpegLevel);
+    int level = logLevelFromAv(ffmpegLevel);
     if (level <= maxLevel_)
         queued_.emplace_back(level, std::move(line));
 }

@@ -52,9 +52,6 @@ public:
     void addFfmpegLine(int ffmpegLevel, std::string line);
     int maxFfmpegLevel() const { return maxFfmpegLevel_; }
 
-    // FFmpeg's level as ours: 0 quiet ... 7 debug.
-    static int levelOf(int ffmpegLevel);
-
 private:
     TranscodeObserver& observer_;
     int maxLevel_;

@@ -21,24 +21,13 @@
 // pipe.
 
 #include "engine/TaskRecords.h"
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/TranscodeRecords.h"
 
-#include <cstdint>
 #include <string>
 
 struct AVFrame;
 
 namespace engine {
-
-struct TranscodeProgress {
-    int64_t frameNumber = 0;      // video frames encoded so far
-    double fps = 0;               // encoding speed, frames per second
-    float quality = 0;            // encoder quality value
-    float bitRate = 0;            // output bit rate so far, kbit/s
-    int64_t currentSize = 0;      // bytes written so far
-    int64_t currentDuration = 0;  // media time converted, microseconds
-    int64_t totalDuration = 0;    // source duration, microseconds; 0: unknown
-};
 
 class TranscodeObserver {
 public:
@@ -56,21 +45,6 @@ public:
     // whole task, alongside the other calls. The frame is only valid
     // during the call.
     virtual void videoFrame(const AVFrame* frame) { (void)frame; }
-};
-
-struct TranscodeResult {
-    bool finished = false;  // the whole source was converted and the output moved into place
-    bool failed = false;    // ended with an error; `error` says what, naming the file
-    std::string error;
-    std::string outputPath;  // where a finished output is: its name, or the numbered one that was free
-};
-
-struct TranscodeSettings {
-    int progressIntervalMs = 500;
-    // Log lines up to this level (see TranscodeObserver::log) reach the observer.
-    int logLevel = 5;
-    // An older file at the output name may be replaced.
-    bool overwrite = false;
 };
 
 // Claims output.FileName itself.

@@ -1,5 +1,5 @@
 #include "engine/Logger.h"
-#include "engine/convert/LogLine.h"
+#include "engine/media/FfmpegLogLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Claiming output names in one folder, with the files already there and the
 // claims of other running tasks.
 
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/OutputClaim.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // on writing.
 
 #include "engine/convert/WorkerProtocol.h"
-#include "engine/transcode/OutputClaim.h"
+#include "engine/convert/OutputClaim.h"
 #include "support/ProcessInfo.h"
 #include "support/TempDir.h"
 
