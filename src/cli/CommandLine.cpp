@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "HelpSections.h"
-#include "HelpText.h"
+#include "cli/HelpSections.h"
+#include "cli/HelpText.h"
 
 #include <CLI/CLI.hpp>
 

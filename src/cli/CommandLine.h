@@ -2,8 +2,8 @@
 // What quorvinxvid-convert is asked to do, read from its arguments with one
 // description of every option, which also gives --help and the manual page.
 
-#include "ExitStatus.h"
-#include "ProfileCommands.h"
+#include "cli/ExitStatus.h"
+#include "cli/ProfileCommands.h"
 
 #include "engine/TaskRecords.h"
 

@@ -2,7 +2,7 @@
 // The commands of quorvinxvid-convert that do media work. Each returns the
 // process exit status.
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <string>
 

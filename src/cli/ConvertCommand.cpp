@@ -3,9 +3,9 @@
 // Converts every file like a batch of the main window: one task per file,
 // the output named as the job list names it, up to N at once.
 
-#include "Commands.h"
-#include "ProfileCommands.h"
-#include "ProgressDisplay.h"
+#include "cli/Commands.h"
+#include "cli/ProfileCommands.h"
+#include "cli/ProgressDisplay.h"
 
 #include "engine/QueueDispatcher.h"
 #include "engine/Converter.h"

@@ -1,4 +1,4 @@
-#include "HelpSections.h"
+#include "cli/HelpSections.h"
 
 namespace cli {
 

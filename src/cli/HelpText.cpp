@@ -1,6 +1,6 @@
-#include "HelpText.h"
+#include "cli/HelpText.h"
 
-#include "HelpSections.h"
+#include "cli/HelpSections.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 // Writes quorvinxvid-convert's manual page (roff) on standard output; the
 // build runs it.
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // --probe FILE: the worker program reads the file (this tool loads no
 // media library); it prints the duration, the size and the description.
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #include "engine/Converter.h"
 

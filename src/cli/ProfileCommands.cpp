@@ -1,4 +1,4 @@
-#include "ProfileCommands.h"
+#include "cli/ProfileCommands.h"
 
 #include <iostream>
 

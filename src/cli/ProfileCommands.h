@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "ExitStatus.h"
+#include "cli/ExitStatus.h"
 #include "profiles/ProfilePresets.h"
 
 namespace cli {

@@ -7,7 +7,7 @@
 // ProgressLines.h), with a batch line after each change of the batch's
 // figures.
 
-#include "ProgressLines.h"
+#include "cli/ProgressLines.h"
 
 #include "engine/TaskRecords.h"
 #include "run/BatchProgress.h"

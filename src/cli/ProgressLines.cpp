@@ -1,4 +1,4 @@
-#include "ProgressLines.h"
+#include "cli/ProgressLines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // command line and probes files. Its converter runs the tasks in the worker
 // program, quorvinxvid-worker.
 
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ProfileCommands.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ProfileCommands.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
-#include "PreviewWindow.h"
+#include "worker/PreviewWindow.h"
 
-#include "SdlLibrary.h"
+#include "worker/SdlLibrary.h"
 
 extern "C" {
 #include <libavutil/frame.h>

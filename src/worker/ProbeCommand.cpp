@@ -1,4 +1,4 @@
-#include "WorkerCommands.h"
+#include "worker/WorkerCommands.h"
 
 #include "engine/AVProbe.h"
 

@@ -1,4 +1,4 @@
-#include "SdlLibrary.h"
+#include "worker/SdlLibrary.h"
 
 #include <dlfcn.h>
 

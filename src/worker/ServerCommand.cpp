@@ -10,7 +10,7 @@
 // standard ones and a request's, so a copy inherits nothing of another
 // task's.
 
-#include "WorkerCommands.h"
+#include "worker/WorkerCommands.h"
 
 #include "engine/media/MediaLibraries.h"
 #include "engine/convert/ServerChannel.h"

@@ -12,8 +12,8 @@
 // read that never returns) is not waited for: a watchdog thread removes the
 // task's two files itself and ends the worker.
 
-#include "PreviewWindow.h"
-#include "WorkerCommands.h"
+#include "worker/PreviewWindow.h"
+#include "worker/WorkerCommands.h"
 
 #include "engine/convert/OutputClaim.h"
 #include "engine/convert/WorkerProtocol.h"

@@ -1,13 +1,16 @@
 #pragma once
 // The modes of quorvinxvid-worker, the converter's worker program. Each
 // takes the arguments after its own option and returns the exit status,
-// with the meanings of the command line's (see cli/Commands.h).
+// with the meanings of the command line's (cli/ExitStatus.h).
 
-#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+
+#include <string>
+#include <vector>
 
 namespace worker {
 
-using cli::Arguments;
+using Arguments = std::vector<std::string>;
 using enum cli::ExitStatus;
 
 // --server: makes a worker process per request of the converter (see

@@ -3,7 +3,7 @@
 // worker server, or once per task when no server runs; the command line's
 // --probe runs here too.
 
-#include "WorkerCommands.h"
+#include "worker/WorkerCommands.h"
 
 #include <iostream>
 #include <string_view>

@@ -2,8 +2,8 @@
 // option means the same, bad arguments are refused with exit status 2 and
 // the reason, and what --help and the manual page show is valid.
 
-#include "CommandLine.h"
-#include "HelpSections.h"
+#include "cli/CommandLine.h"
+#include "cli/HelpSections.h"
 
 #include <gtest/gtest.h>
 

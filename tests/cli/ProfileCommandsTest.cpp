@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "CommandLine.h"
-#include "ProfileCommands.h"
+#include "cli/CommandLine.h"
+#include "cli/ProfileCommands.h"
 #include "profiles/Profiles.h"
 #include "support/MediaFixture.h"
 

@@ -1,7 +1,7 @@
 // The lines of --progress=lines, which scripts parse: the exact fields of
 // every event, and values that cannot break a line.
 
-#include "ProgressLines.h"
+#include "cli/ProgressLines.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "FuzzInput.h"
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 #include "profiles/Profiles.h"
 
 #include <sstream>
