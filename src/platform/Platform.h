@@ -1,8 +1,11 @@
 #pragma once
-// Every effect of the program on the world outside its own windows goes
-// through this interface: message boxes, file and folder dialogs, the
-// desktop shell, power off, sounds, and the places the program lives in.
-// The program gets one Platform at start-up; tests hand in a recording fake.
+// The program's effects on the desktop and the system go through this
+// interface: message boxes, file and folder dialogs, the desktop shell,
+// power off, sounds, the desktop session, and where the program's places
+// are. Its own files (option.ini, the default output and snapshot folders,
+// snapshots, outputs) it reads and writes itself, in the folders named
+// here. The program gets one Platform at start-up; tests hand in a
+// recording fake whose folders are temporary ones.
 
 #include <QString>
 #include <QStringList>
