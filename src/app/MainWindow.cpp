@@ -193,7 +193,6 @@ void MainWindow::connectHandlers()
     preview.appendLog = [this](const QString& line) { appendLog(line); };
     preview.focusJobList = [this] { focusJobList(); };
     preview.jobRowSelected = [this] { return jobTable().selectedRow() >= 0; };
-    preview.runHandler = [this](const std::function<void()>& handler) { errors_.run(handler); };
     previewPane_->setHooks(std::move(preview));
     previewPane_->watchJobList(jobTable().view()->viewport());
     connect(this, &MainWindow::closing, previewPane_, &preview::PreviewPane::detachPlayer);

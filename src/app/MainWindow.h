@@ -8,9 +8,9 @@
 // the About box and the Options dialog, in that order.
 
 #include "app/Commands.h"
-#include "app/ErrorDisplay.h"
 #include "engine/TaskRecords.h"
 #include "jobs/SourceAdder.h"
+#include "platform/ErrorDisplay.h"
 #include "profiles/ProfileFields.h"
 #include "profiles/ProfileLoader.h"
 #include "profiles/ProfilePresets.h"
@@ -96,7 +96,7 @@ public:
     engine::Converter& converter();                // FFVCL
     engine::Logger& logger();                      // FFLogger
     run::BatchRun& batchRun();
-    const ErrorDisplay& errorDisplay() const { return errors_; }
+    const platform::ErrorDisplay& errorDisplay() const { return errors_; }
     settings::MainSkin& mainSkin() { return mainSkin_; }
 
     // The current output folder (FileOutPutPath; the folder box shows the same).
@@ -239,7 +239,6 @@ private:
     void selectLastJob();
     void moveSelectedJob(int step);
     void rename(bool tellWhenNoRow);
-    void stopPreview();
     // Connects `signal` of `sender` to `handler`, run through the error display.
     // Defined here: the window's handlers are connected from several files.
     template <typename Sender, typename Signal>
@@ -249,7 +248,7 @@ private:
     }
 
     platform::Platform& platform_;
-    ErrorDisplay errors_;
+    platform::ErrorDisplay errors_;
     settings::OptionFile optionFile_;
     settings::FolderChooser folderChooser_;
     settings::FolderChooser sourceFolderChooser_;  // bsSkinSelectDirectoryDialog1

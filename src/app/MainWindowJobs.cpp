@@ -9,13 +9,11 @@
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
 #include "engine/Converter.h"
-#include "engine/Player.h"
 #include "jobs/JobTable.h"
 #include "jobs/ListEditing.h"
 #include "jobs/LocaleDecimalSeparator.h"
 #include "jobs/SourceFilters.h"
 #include "platform/Platform.h"
-#include "preview/PositionSlider.h"
 #include "preview/PreviewPane.h"
 
 #include <QFileInfo>
@@ -90,7 +88,7 @@ jobs::SourceAdder MainWindow::sourceAdder()
 jobs::JobChoices MainWindow::choicesFor(const std::string& sourcePath)
 {
     profileFields_.Video_AddFileName = sourcePath;
-    previewPane_->T_Movie_PLayer_FileName = QString::fromStdString(sourcePath);
+    previewPane_->setPreviewFile(QString::fromStdString(sourcePath));
     loadCurrentProfile();
     Button13Click();
     return {profileFields_, profileSelectors_->rowProfileNumber(), presetsPanel_->presetString().toStdString()};
@@ -205,12 +203,6 @@ void MainWindow::lvFilesDragDrop(const QStringList& paths)
 
 // ---- editing the list ----------------------------------------------------
 
-void MainWindow::stopPreview()
-{
-    player().Stop(true);
-    previewPane_->slider()->setValue(0);
-}
-
 void MainWindow::btnRemoveClick()
 {
     const int row = jobTable().selectedRow();
@@ -220,7 +212,7 @@ void MainWindow::btnRemoveClick()
     commands_.apply(left > 0 ? CommandEvent::DeletedWithRowsLeft : CommandEvent::DeletedLastRow);
     focusJobList();
     if (left == 0)
-        return stopPreview();
+        return previewPane_->endPlayback();
     jobTable().selectRow(0);
     focusJobList();
 }
@@ -234,7 +226,7 @@ void MainWindow::btnClearClick()
 {
     jobs::clearJobs(jobTable(), converter());
     commands_.apply(CommandEvent::Cleared);
-    stopPreview();
+    previewPane_->endPlayback();
 }
 
 void MainWindow::bsSkinButton8Click()

@@ -22,7 +22,6 @@
 #include "jobs/JobTable.h"
 #include "jobs/ListedNames.h"
 #include "jobs/RowChoices.h"
-#include "preview/PositionSlider.h"
 #include "preview/PreviewPane.h"
 #include "profiles/Profiles.h"
 #include "settings/OptionsDialog.h"
@@ -147,9 +146,7 @@ void MainWindow::lvFilesSelectItem()
     presetsPanel_->chooseEntries(stored->presets);
     presetsPanel_->keepShownEntries();
 
-    previewPane_->slider()->setValue(0);
-    previewPane_->T_Movie_PLayer_FileName = table.caption(row);
-    previewPane_->Button31Click();
+    previewPane_->showFile(table.caption(row));
 }
 
 }  // namespace app

@@ -91,7 +91,7 @@ void ListEditingTest::deletingTheThirdOfFiveRenumbersTheTasksAndSelectsTheFirst(
     verifyRowsMatchTasksAndSlots();
     QVERIFY(!table().optionSlots().isUsed(4));
     QCOMPARE(table().selectedRow(), 0);
-    QCOMPARE(window().previewPane().T_Movie_PLayer_FileName, table().caption(0));  // selection ran
+    QCOMPARE(window().previewPane().previewFile(), table().caption(0));  // selection ran
     QVERIFY(window().commands().isEnabled(Command::Delete));
 
     // Moved rows keep their task numbers; deleting one of them still finds its task.
@@ -177,7 +177,7 @@ void ListEditingTest::movingExchangesWholeJobs()
     QCOMPARE(table().cells(2), row1);
     QCOMPARE(table().optionSlots().output(1).FileName, slot2);
     QCOMPARE(table().selectedRow(), 1);
-    QCOMPARE(window().previewPane().T_Movie_PLayer_FileName, table().caption(1));
+    QCOMPARE(window().previewPane().previewFile(), table().caption(1));
     verifyRowsMatchTasksAndSlots();
 
     window().jobListPanel().moveDownButton()->click();
