@@ -56,7 +56,7 @@ QString pathOfArgument(const QString& argument)
 
 // ---- adding sources -------------------------------------------------------
 
-void MainWindow::Button21Click()
+void MainWindow::setOpenDialogFilter()
 {
     openDialogFilter_ = QString::fromStdString(jobs::sourceFilterText());
 }
@@ -64,7 +64,7 @@ void MainWindow::Button21Click()
 // Common to the add commands: Reset, then the media libraries on first use.
 bool MainWindow::prepareAdding()
 {
-    Button6Click();
+    resetProfileFields();
     engine::Converter& engine = converter();
     if (engine.AVLibLoaded() || engine.LoadAVLib((platform_.executableFolder() + QStringLiteral("/LibAV")).toStdString()))
         return true;
@@ -90,7 +90,7 @@ jobs::JobChoices MainWindow::choicesFor(const std::string& sourcePath)
     profileFields_.Video_AddFileName = sourcePath;
     previewPane_->setPreviewFile(QString::fromStdString(sourcePath));
     loadCurrentProfile();
-    Button13Click();
+    takePresetChoices();
     return {profileFields_, profileSelectors_->rowProfileNumber(), presetsPanel_->presetString().toStdString()};
 }
 
@@ -135,11 +135,6 @@ void MainWindow::Button8Click()
         selectLastJob();
 }
 
-void MainWindow::N2222Click()
-{
-    Button8Click();
-}
-
 // The dialog's folder after it closes counts, also after a cancel: then it
 // is the folder chosen the time before.
 void MainWindow::Button12Click()
@@ -148,16 +143,6 @@ void MainWindow::Button12Click()
     if (!prepareAdding())
         return;
     addFolder(sourceFolderChooser_.choose(), rowsBefore);
-}
-
-void MainWindow::N21Click()
-{
-    Button12Click();
-}
-
-void MainWindow::N3331Click()
-{
-    Button12Click();
 }
 
 bool MainWindow::addFolder(const QString& folder, int rowsBefore)
@@ -217,21 +202,11 @@ void MainWindow::btnRemoveClick()
     focusJobList();
 }
 
-void MainWindow::bsSkinButton7Click()
-{
-    btnRemoveClick();
-}
-
 void MainWindow::btnClearClick()
 {
     jobs::clearJobs(jobTable(), converter());
     commands_.apply(CommandEvent::Cleared);
     previewPane_->endPlayback();
-}
-
-void MainWindow::bsSkinButton8Click()
-{
-    btnClearClick();
 }
 
 void MainWindow::moveSelectedJob(int step)
@@ -262,11 +237,6 @@ void MainWindow::rename(bool tellWhenNoRow)
 }
 
 void MainWindow::bsSkinButton21Click()
-{
-    rename(true);
-}
-
-void MainWindow::N26Click()
 {
     rename(true);
 }

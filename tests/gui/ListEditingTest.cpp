@@ -125,8 +125,8 @@ void ListEditingTest::deleteAndRenameWithoutASelectedRowOnlyTell()
     table().selectRow(-1);
     window().btnRemoveClick();
     window().bsSkinButton21Click();
-    window().N26Click();
-    window().lvFilesDblClick();  // says nothing
+    window().mainMenu().item("N26")->trigger();  // 重新命名
+    window().lvFilesDblClick();                  // says nothing
 
     QCOMPARE(f_->platform().infos,
              (QStringList{"请先选择您需要删除的项目！", "请先选中您需要重命名的项目！", "请先选中您需要重命名的项目！"}));
@@ -229,7 +229,7 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
     f_->addThroughDialog({f_->clip(f_->out() + "/mine.avi")});  // row 2 reads out/mine.avi, writes mine_1.avi
     QCOMPARE(table().subItem(2, 2), QStringLiteral("mine_1.avi"));
     table().selectRow(0);
-    window().N26Click();
+    window().mainMenu().item("N26")->trigger();  // 重新命名
 
     const struct {
         const char* typed;
@@ -255,7 +255,7 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
 
     // Left open on a refused name, the editor closes when another row is
     // selected: the name never reaches a row it was not typed for.
-    window().N26Click();
+    window().mainMenu().item("N26")->trigger();  // 重新命名
     editor()->setText(QStringLiteral("b"));
     window().edtExit();
     table().selectRow(1);
