@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &window, [&] {
         started = Clock::now();
         cpuAtStart = cpuSeconds();
-        window.bsSkinButton2Click();  // 开始
+        window.btnStartClick();  // 开始
         auto* watch = new QTimer(&window);
         QObject::connect(watch, &QTimer::timeout, &window, [&, watch] {
             if (window.batchRun().phase() != run::BatchRun::Phase::Idle || window.converter().Running())

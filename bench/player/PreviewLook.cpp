@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     QObject::connect(&events, &QTimer::timeout, [&] { dispatcher.pump(); });
     events.start(10);
 
-    pane->T_Movie_PLayer_FileName = file;
+    pane->setPreviewFile(file);
     pane->Button31Click();
     pane->bsSkinButton13Click();
     QTimer::singleShot(seconds * 1000, [&] {

@@ -33,10 +33,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
-#include <QToolButton>
 
 #include <stdexcept>
 
@@ -55,7 +53,7 @@ MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
     setWindowTitle(kApplicationTitle);
     setFixedSize(kClientWidth, kClientHeight);
     buildWidgets();
-    bindCommands();
+    wireCommands();
     connectHandlers();
     commands_.apply(CommandEvent::StartUp);
     settings::applyAccentSkin(this);
@@ -151,56 +149,27 @@ void MainWindow::buildWidgets()
     jobListPanel_->emptyListPicture()->raise();
 }
 
-void MainWindow::bindCommands()
-{
-    auto bind = [this](Command command, std::initializer_list<const char*> buttons,
-                       std::initializer_list<const char*> items) {
-        for (const char* name : buttons)
-            commands_.bind(command, toolBar_->button(name));
-        for (const char* name : items)
-            commands_.bind(command, menu_->item(name));
-    };
-    bind(Command::Add, {"bsSkinMenuSpeedButton1"}, {"N11111", "N2222", "N3331", "Item111", "Item121", "N21"});
-    bind(Command::Delete, {"bsSkinButton7"}, {"N13"});
-    commands_.bind(Command::Rename, jobListPanel_->renameButton());
-    commands_.bind(Command::Rename, menu_->item("N26"));
-    bind(Command::Clear, {"bsSkinButton8"}, {"N14"});
-    bind(Command::Start, {"bsSkinButton2"}, {"N7"});
-    bind(Command::Stop, {"bsSkinButton10"}, {"N8"});
-    bind(Command::Pause, {"bsSkinButton11"}, {"N10"});
-    bind(Command::Resume, {"bsSkinButton12"}, {"N11"});
-    commands_.follow(Command::Add, [this](bool enabled) { jobListPanel_->setFileDropsEnabled(enabled); });
-    commands_.follow(Command::SettingsControls, [this](bool enabled) { enabled ? Button23Click() : Button22Click(); });
-    commands_.onPauseResumeShown([this](bool pauseShown) { toolBar_->showPause(pauseShown); });
-}
-
 void MainWindow::connectHandlers()
 {
-    on(profileSelectors_, &ProfileSelectors::categoryChanged, &MainWindow::bsSkinOfficeComboBox2Change);
+    // bsSkinOfficeComboBox2Change: another category lists its profiles.
+    on(profileSelectors_, &ProfileSelectors::categoryChanged, &MainWindow::fillProfiles);
     on(profileSelectors_, &ProfileSelectors::profileChanged, &MainWindow::bsSkinOfficeComboBox1Change);
+    connect(presetsPanel_, &PresetsPanel::listChanged, this,
+            [this](profiles::PresetList list) { errors_.run([this, list] { presetListChanged(list); }); });
     connectJobHandlers();
-    on(menu_->item("N4"), &QAction::triggered, &MainWindow::N4Click);
-    on(menu_->item("N15"), &QAction::triggered, &MainWindow::N15Click);
-    on(menu_->item("N19"), &QAction::triggered, &MainWindow::N19Click);
-    on(menu_->item("N5"), &QAction::triggered, &MainWindow::N5Click);
-    on(menu_->item("N24"), &QAction::triggered, &MainWindow::N24Click);
-    on(toolBar_->button("bsSkinButton19"), &QToolButton::clicked, &MainWindow::bsSkinButton19Click);
-    on(outputPanel_->browseButton(), &QPushButton::clicked, &MainWindow::bsSkinButton5Click);
-    on(outputPanel_->openButton(), &QPushButton::clicked, &MainWindow::bsSkinButton6Click);
     on(outputPanel_, &OutputPanel::folderEditClicked, &MainWindow::Video_OutPut_Folder_EditClick);
 
     preview::PreviewHooks preview;
     preview.appendLog = [this](const QString& line) { appendLog(line); };
     preview.focusJobList = [this] { focusJobList(); };
     preview.jobRowSelected = [this] { return jobTable().selectedRow() >= 0; };
-    preview.runHandler = [this](const std::function<void()>& handler) { errors_.run(handler); };
     previewPane_->setHooks(std::move(preview));
     previewPane_->watchJobList(jobTable().view()->viewport());
     connect(this, &MainWindow::closing, previewPane_, &preview::PreviewPane::detachPlayer);
     connect(this, &MainWindow::positionChanged, this, [this] { player_->UpdateScreenPosition(); });
 }
 
-// The job list, adding to it, editing it and the choices applied to its rows.
+// The job list and the name editor over it.
 void MainWindow::connectJobHandlers()
 {
     jobs::JobTable* table = &jobTable();
@@ -211,33 +180,6 @@ void MainWindow::connectJobHandlers()
     connect(
         jobListPanel_, &JobListPanel::filesDropped, this,
         [this](const QStringList& paths) { errors_.run([this, paths] { lvFilesDragDrop(paths); }); }, Qt::QueuedConnection);
-
-    const std::pair<const char*, void (MainWindow::*)()> items[] = {
-        {"Item111", &MainWindow::btnAddClick},    {"N11111", &MainWindow::btnAddClick},
-        {"Item121", &MainWindow::Button8Click},   {"N2222", &MainWindow::N2222Click},
-        {"N21", &MainWindow::N21Click},           {"N3331", &MainWindow::N3331Click},
-        {"N13", &MainWindow::bsSkinButton7Click}, {"N14", &MainWindow::bsSkinButton8Click},
-        {"N31", &MainWindow::bsSkinButton3Click}, {"N32", &MainWindow::bsSkinButton4Click},
-        {"N26", &MainWindow::N26Click},
-    };
-    for (const auto& [name, handler] : items)
-        on(menu_->item(name), &QAction::triggered, handler);
-    on(toolBar_->button("bsSkinButton7"), &QToolButton::clicked, &MainWindow::bsSkinButton7Click);
-    on(toolBar_->button("bsSkinButton8"), &QToolButton::clicked, &MainWindow::bsSkinButton8Click);
-    on(jobListPanel_->moveUpButton(), &QToolButton::clicked, &MainWindow::bsSkinButton3Click);
-    on(jobListPanel_->moveDownButton(), &QToolButton::clicked, &MainWindow::bsSkinButton4Click);
-    on(jobListPanel_->renameButton(), &QToolButton::clicked, &MainWindow::bsSkinButton21Click);
-
-    const std::pair<profiles::PresetList, void (MainWindow::*)()> lists[] = {
-        {profiles::PresetList::FrameSize, &MainWindow::bsSkinComboBox1Change},
-        {profiles::PresetList::VideoBitrate, &MainWindow::bsSkinComboBox2Change},
-        {profiles::PresetList::AudioBitrate, &MainWindow::bsSkinComboBox3Change},
-        {profiles::PresetList::AspectMode, &MainWindow::bsSkinComboBox4Change},
-        {profiles::PresetList::FrameRate, &MainWindow::bsSkinComboBox9Change},
-        {profiles::PresetList::SampleRate, &MainWindow::bsSkinComboBox10Change},
-    };
-    for (const auto& [list, handler] : lists)
-        on(presetsPanel_->list(list), &PresetComboBox::shownTextChanged, handler);
 }
 
 void MainWindow::centreOnDesktop()
@@ -253,11 +195,11 @@ void MainWindow::centreOnDesktop()
 // own first state when it is made.
 void MainWindow::FormCreate()
 {
-    errors_.run([this] { Button15Click(); });
-    errors_.run([this] { Button17Click(); });
-    errors_.run([this] { Button21Click(); });
-    errors_.run([this] { Button3Click(); });
-    errors_.run([this] { Button2Click(); });
+    errors_.run([this] { freeOptionSlots(); });
+    errors_.run([this] { readOutputFolder(); });
+    errors_.run([this] { setOpenDialogFilter(); });
+    errors_.run([this] { applyStoredSkin(); });
+    errors_.run([this] { fillProfiles(); });
 }
 
 void MainWindow::FormActivate()
@@ -289,40 +231,24 @@ void MainWindow::moveEvent(QMoveEvent* event)
     emit positionChanged();
 }
 
-// The settings controls, locked while a batch runs.
-QList<QWidget*> MainWindow::settingsControls() const
-{
-    QList<QWidget*> controls{profileSelectors_->categorySelector(), profileSelectors_->profileSelector()};
-    for (profiles::PresetList list : profiles::kFillOrder)
-        controls << presetsPanel_->list(list);
-    controls << outputPanel_->browseButton();
-    return controls;
-}
-
 // The preset lists stay locked while a batch runs, also when selecting a
-// row fills them again.
-void MainWindow::Button22Click()
+// row fills them again; "浏览..." follows its command state by itself.
+void MainWindow::lockSettings(bool locked)
 {
-    for (QWidget* control : settingsControls())
-        control->setEnabled(false);
-    presetsPanel_->setLocked(true);
+    profileSelectors_->categorySelector()->setEnabled(!locked);
+    profileSelectors_->profileSelector()->setEnabled(!locked);
+    for (profiles::PresetList list : profiles::kFillOrder)
+        presetsPanel_->list(list)->setEnabled(!locked);
+    presetsPanel_->setLocked(locked);
     profileSelectors_->categorySelector()->update();
 }
 
-void MainWindow::Button23Click()
-{
-    for (QWidget* control : settingsControls())
-        control->setEnabled(true);
-    presetsPanel_->setLocked(false);
-    profileSelectors_->categorySelector()->update();
-}
-
-void MainWindow::Button15Click()
+void MainWindow::freeOptionSlots()
 {
     jobTable().freeAllSlots();
 }
 
-void MainWindow::Button17Click()
+void MainWindow::readOutputFolder()
 {
     const settings::OutputFolderRead read = settings::readOutputFolder(optionFile_, platform_);
     setOutputFolder(read.folder);
@@ -330,12 +256,12 @@ void MainWindow::Button17Click()
         throw std::runtime_error(read.error->toStdString());
 }
 
-void MainWindow::Button16Click()
+void MainWindow::writeOutputFolder()
 {
     settings::writeOutputFolder(optionFile_, outputFolder_);
 }
 
-void MainWindow::Button3Click()
+void MainWindow::applyStoredSkin()
 {
     if (const std::optional<int> index = settings::readSkinIndex(optionFile_))
         mainSkin_.setIndex(*index);
@@ -369,13 +295,14 @@ void MainWindow::bsSkinButton5Click()
     if (!settings::isFolder(folder))
         return;
     setOutputFolder(folder);
-    Button16Click();
+    writeOutputFolder();
     focusJobList();
 }
 
+// The folder the box shows, as a batch's end opens it.
 void MainWindow::bsSkinButton6Click()
 {
-    Button20Click();
+    afterRun_->openOutputFolder(outputPanel_->folderEdit()->text());
     focusJobList();
 }
 
@@ -389,22 +316,12 @@ void MainWindow::bsSkinButton19Click()
     optionsDialog_->exec();
 }
 
-void MainWindow::N24Click()
-{
-    optionsDialog_->exec();
-}
-
 void MainWindow::N4Click()
 {
     close();
 }
 
 void MainWindow::N15Click()
-{
-    openUserGuide(platform_);
-}
-
-void MainWindow::N19Click()
 {
     openUserGuide(platform_);
 }

@@ -2,15 +2,17 @@
 // The main window (Form1): menu bar, tool bar, the job list, the output
 // panel, the presets and preview groups, and the hidden diagnostic log.
 // It composes the panels that own their widgets and keeps the handlers by
-// their names; each handler delegates to its subsystem in a few lines.
+// their names; each handler delegates to its subsystem in a few lines. One
+// table (MainWindowCommands.cpp) ties every command control to its
+// command's state and its handler.
 //
 // Creating the window runs its start-up sequence (FormCreate), then creates
 // the About box and the Options dialog, in that order.
 
 #include "app/Commands.h"
-#include "app/ErrorDisplay.h"
 #include "engine/TaskRecords.h"
 #include "jobs/SourceAdder.h"
+#include "platform/ErrorDisplay.h"
 #include "profiles/ProfileFields.h"
 #include "profiles/ProfileLoader.h"
 #include "profiles/ProfilePresets.h"
@@ -96,7 +98,7 @@ public:
     engine::Converter& converter();                // FFVCL
     engine::Logger& logger();                      // FFLogger
     run::BatchRun& batchRun();
-    const ErrorDisplay& errorDisplay() const { return errors_; }
+    const platform::ErrorDisplay& errorDisplay() const { return errors_; }
     settings::MainSkin& mainSkin() { return mainSkin_; }
 
     // The current output folder (FileOutPutPath; the folder box shows the same).
@@ -118,82 +120,56 @@ public:
     // window's event loop runs.
     void addSourcesAtStartUp(const QStringList& arguments);
 
+    // The object names of the command controls wired to their handlers:
+    // every tool button, panel button and menu item of a command.
+    const QStringList& commandControls() const { return commandControls_; }
+
+    // The profile operations other handlers run (MainWindowProfiles.cpp).
+    void loadProfileIntoRow();  // Button5Click "根据combox添加数据": the fields, and the selected row
+    void resetProfileFields();  // Button6Click "初始化数据"
+    void takePresetChoices();   // Button13Click "确认预置选项数据": the six lists into the fields
+
 public slots:
     void FormCreate();
     void FormActivate();
     void FormCloseQuery();
 
-    void Button15Click();  // 初始化数值: every option slot free
-    void Button17Click();  // 读ini文件: read the output folder
-    void Button16Click();  // 写ini文件: write the output folder
-    void Button3Click();   // 读入皮肤ini: apply the stored skin
-    void Button22Click();  // 工作中设置为不能: lock the settings controls
-    void Button23Click();  // 工作完成设置为能: unlock them
-
-    void bsSkinButton5Click();  // 浏览...
-    void bsSkinButton6Click();  // 打开
+    void bsSkinButton5Click();  // "浏览...": choose the output folder
+    void bsSkinButton6Click();  // "打开": open the output folder
     void Video_OutPut_Folder_EditClick();
 
-    void bsSkinButton19Click();  // tool bar 选项
-    void N24Click();             // 选项设置
-    void N4Click();              // 退出
-    void N15Click();             // 帮助系统
-    void N19Click();             // 官方网站
-    void N5Click();              // 关于软件
+    void bsSkinButton19Click();  // tool bar "选项" and menu "选项设置": the Options dialog
+    void N4Click();              // "退出"
+    void N15Click();             // "帮助系统" (F1) and "官方网站": the user's guide
+    void N5Click();              // "关于软件"
 
     // Output profile and presets (MainWindowProfiles.cpp).
-    void Button2Click();                 // 添加combox: fill profiles
-    void Button18Click();                // 根据combox添加预设选项: fill preset lists
-    void Button5Click();                 // 根据combox添加数据: load profile
-    void Button6Click();                 // 初始化数据: reset the profile fields
-    void Button13Click();                // 确认预置选项数据: take preset choices
-    void bsSkinOfficeComboBox2Change();  // category changed
     void bsSkinOfficeComboBox1Change();  // profile changed
-    void bsSkinComboBox1Change();        // frame size chosen
-    void bsSkinComboBox2Change();        // video bit rate chosen
-    void bsSkinComboBox3Change();        // audio bit rate chosen
-    void bsSkinComboBox4Change();        // aspect mode chosen
-    void bsSkinComboBox9Change();        // frame rate chosen
-    void bsSkinComboBox10Change();       // sample rate chosen
     void lvFilesSelectItem();            // a job row was selected
 
-    // Adding sources (MainWindowJobs.cpp).
-    void Button21Click();  // OpenDialog1: the open dialogs' filters
-    void btnAddClick();    // 添加一个文件
-    void Button8Click();   // 打开多个文件
-    void N2222Click();
-    void Button12Click();  // 添加整个目录
-    void N21Click();
-    void N3331Click();
+    // Adding sources (MainWindowJobs.cpp); the menu "文件" and the pop-up of "添加".
+    void btnAddClick();    // "添加一个文件"
+    void Button8Click();   // "添加多个文件"
+    void Button12Click();  // "添加整个目录"
     void lvFilesDragDrop(const QStringList& paths);
 
-    // Editing the list (MainWindowJobs.cpp).
-    void btnRemoveClick();  // 删除
-    void bsSkinButton7Click();
-    void btnClearClick();  // 清空
-    void bsSkinButton8Click();
-    void bsSkinButton3Click();   // 上移
-    void bsSkinButton4Click();   // 下移
-    void bsSkinButton21Click();  // 重命名
-    void N26Click();             // 重新命名
+    // Editing the list (MainWindowJobs.cpp); the tool bar or the buttons
+    // under the list, and the menu "编辑".
+    void btnRemoveClick();       // "删除" and "删除选择"
+    void btnClearClick();        // "清空" and "清空文件"
+    void bsSkinButton3Click();   // "上移" and "上移文件"
+    void bsSkinButton4Click();   // "下移" and "下移文件"
+    void bsSkinButton21Click();  // "重命名" and "重新命名"
     void lvFilesDblClick();
     void edtExit();  // the name editor was left: apply the name
 
-    // The conversion run (MainWindowRun.cpp).
-    void button28Click();  // 新添加: the job list becomes the engine's tasks
-    void btnStartClick();
-    void btnStopClick();
-    void btnPauseClick();
-    void btnResumeClick();
-    void bsSkinButton2Click();   // 开始
-    void bsSkinButton10Click();  // 停止
-    void bsSkinButton11Click();  // 暂停
-    void bsSkinButton12Click();  // 继续
+    // The conversion run (MainWindowRun.cpp); the tool bar and the menu "动作".
+    void btnStartClick();   // "开始" and "开始转换"
+    void btnStopClick();    // "停止" and "停止转换"
+    void btnPauseClick();   // "暂停" and "暂停转换"
+    void btnResumeClick();  // "继续" and "继续继续"
     void FFVCLProgress(const engine::TProgressInfo& progress);
     void FFVCLTerminate(const engine::TTerminateInfo& end);
-    void Button20Click();  // 转换后打开文件夹
-    void Button25Click();  // 关机
-    void Button29Click();  //  播放提示音
 
 signals:
     // Closing: whatever runs in the background detaches its notifications
@@ -209,7 +185,7 @@ protected:
 
 private:
     void buildWidgets();
-    void bindCommands();
+    void wireCommands();
     void connectHandlers();
     void connectJobHandlers();
     void connectConverter();
@@ -220,15 +196,27 @@ private:
     QString batchTitle() const;
     void showBatchStatus();
     void centreOnDesktop();
-    QList<QWidget*> settingsControls() const;
     void focusJobList();
+
+    // The subroutines of start-up and of other handlers, each once a hidden
+    // button's click.
+    void freeOptionSlots();    // Button15Click "初始化数值"
+    void readOutputFolder();   // Button17Click "读ini文件"
+    void writeOutputFolder();  // Button16Click "写ini文件"
+    void applyStoredSkin();    // Button3Click "读入皮肤ini"
+    // Button22Click "工作中设置为不能" (true), Button23Click "工作完成设置为能" (false).
+    void lockSettings(bool locked);
+    void setOpenDialogFilter();  // Button21Click: the filters of OpenDialog1 and OpenDialog2
+    void fillProfiles();         // Button2Click "添加combox"; the category changed
+    void fillPresetLists();      // Button18Click "根据combox添加预设选项"
+    // bsSkinComboBox1, 2, 3, 4, 9 and 10's Change: a preset list shows another entry.
+    void presetListChanged(profiles::PresetList list);
 
     // Load profile without writing any row: the fields and the output path
     // of the source being added. Returns the row texts of the fields.
     profiles::EncodingTexts loadCurrentProfile();
     // The output extension of the profile chosen in the profile selector.
     QString chosenExtension() const;
-    void presetListChanged(profiles::PresetList list);
 
     bool prepareAdding();
     jobs::SourceAdder sourceAdder();
@@ -239,9 +227,7 @@ private:
     void selectLastJob();
     void moveSelectedJob(int step);
     void rename(bool tellWhenNoRow);
-    void stopPreview();
     // Connects `signal` of `sender` to `handler`, run through the error display.
-    // Defined here: the window's handlers are connected from several files.
     template <typename Sender, typename Signal>
     void on(Sender* sender, Signal signal, void (MainWindow::*handler)())
     {
@@ -249,13 +235,14 @@ private:
     }
 
     platform::Platform& platform_;
-    ErrorDisplay errors_;
+    platform::ErrorDisplay errors_;
     settings::OptionFile optionFile_;
     settings::FolderChooser folderChooser_;
     settings::FolderChooser sourceFolderChooser_;  // bsSkinSelectDirectoryDialog1
     QString openDialogFilter_;                     // of OpenDialog1 and OpenDialog2
     settings::MainSkin mainSkin_;
     CommandSet commands_;
+    QStringList commandControls_;
     QString outputFolder_;
 
     MainMenu* menu_ = nullptr;

@@ -9,13 +9,11 @@
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
 #include "engine/Converter.h"
-#include "engine/Player.h"
 #include "jobs/JobTable.h"
 #include "jobs/ListEditing.h"
 #include "jobs/LocaleDecimalSeparator.h"
 #include "jobs/SourceFilters.h"
 #include "platform/Platform.h"
-#include "preview/PositionSlider.h"
 #include "preview/PreviewPane.h"
 
 #include <QFileInfo>
@@ -58,7 +56,7 @@ QString pathOfArgument(const QString& argument)
 
 // ---- adding sources -------------------------------------------------------
 
-void MainWindow::Button21Click()
+void MainWindow::setOpenDialogFilter()
 {
     openDialogFilter_ = QString::fromStdString(jobs::sourceFilterText());
 }
@@ -66,7 +64,7 @@ void MainWindow::Button21Click()
 // Common to the add commands: Reset, then the media libraries on first use.
 bool MainWindow::prepareAdding()
 {
-    Button6Click();
+    resetProfileFields();
     engine::Converter& engine = converter();
     if (engine.AVLibLoaded() || engine.LoadAVLib((platform_.executableFolder() + QStringLiteral("/LibAV")).toStdString()))
         return true;
@@ -90,9 +88,9 @@ jobs::SourceAdder MainWindow::sourceAdder()
 jobs::JobChoices MainWindow::choicesFor(const std::string& sourcePath)
 {
     profileFields_.Video_AddFileName = sourcePath;
-    previewPane_->T_Movie_PLayer_FileName = QString::fromStdString(sourcePath);
+    previewPane_->setPreviewFile(QString::fromStdString(sourcePath));
     loadCurrentProfile();
-    Button13Click();
+    takePresetChoices();
     return {profileFields_, profileSelectors_->rowProfileNumber(), presetsPanel_->presetString().toStdString()};
 }
 
@@ -137,11 +135,6 @@ void MainWindow::Button8Click()
         selectLastJob();
 }
 
-void MainWindow::N2222Click()
-{
-    Button8Click();
-}
-
 // The dialog's folder after it closes counts, also after a cancel: then it
 // is the folder chosen the time before.
 void MainWindow::Button12Click()
@@ -150,16 +143,6 @@ void MainWindow::Button12Click()
     if (!prepareAdding())
         return;
     addFolder(sourceFolderChooser_.choose(), rowsBefore);
-}
-
-void MainWindow::N21Click()
-{
-    Button12Click();
-}
-
-void MainWindow::N3331Click()
-{
-    Button12Click();
 }
 
 bool MainWindow::addFolder(const QString& folder, int rowsBefore)
@@ -205,12 +188,6 @@ void MainWindow::lvFilesDragDrop(const QStringList& paths)
 
 // ---- editing the list ----------------------------------------------------
 
-void MainWindow::stopPreview()
-{
-    player().Stop(true);
-    previewPane_->slider()->setValue(0);
-}
-
 void MainWindow::btnRemoveClick()
 {
     const int row = jobTable().selectedRow();
@@ -220,26 +197,16 @@ void MainWindow::btnRemoveClick()
     commands_.apply(left > 0 ? CommandEvent::DeletedWithRowsLeft : CommandEvent::DeletedLastRow);
     focusJobList();
     if (left == 0)
-        return stopPreview();
+        return previewPane_->endPlayback();
     jobTable().selectRow(0);
     focusJobList();
-}
-
-void MainWindow::bsSkinButton7Click()
-{
-    btnRemoveClick();
 }
 
 void MainWindow::btnClearClick()
 {
     jobs::clearJobs(jobTable(), converter());
     commands_.apply(CommandEvent::Cleared);
-    stopPreview();
-}
-
-void MainWindow::bsSkinButton8Click()
-{
-    btnClearClick();
+    previewPane_->endPlayback();
 }
 
 void MainWindow::moveSelectedJob(int step)
@@ -270,11 +237,6 @@ void MainWindow::rename(bool tellWhenNoRow)
 }
 
 void MainWindow::bsSkinButton21Click()
-{
-    rename(true);
-}
-
-void MainWindow::N26Click()
 {
     rename(true);
 }

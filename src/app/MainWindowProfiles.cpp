@@ -5,7 +5,7 @@
 //
 //   row selected -> category changed -> fill profiles -> profile changed
 //     -> fill preset lists -> preset list changed (each list whose text
-//        changes) -> Load profile, Take preset choices, row writes
+//        changes) -> load profile into row, take preset choices, row writes
 //   -> profile changed (the row's own) -> ... -> preset entries restored
 //
 // A choice acts on the selected row only. Once the handlers are done, the
@@ -22,49 +22,43 @@
 #include "jobs/JobTable.h"
 #include "jobs/ListedNames.h"
 #include "jobs/RowChoices.h"
-#include "preview/PositionSlider.h"
 #include "preview/PreviewPane.h"
 #include "profiles/Profiles.h"
 #include "settings/OptionsDialog.h"
 
 namespace app {
 
-void MainWindow::Button2Click()
+void MainWindow::fillProfiles()
 {
     profileSelectors_->fillProfiles();
 }
 
-void MainWindow::bsSkinOfficeComboBox2Change()
-{
-    Button2Click();
-}
-
 void MainWindow::bsSkinOfficeComboBox1Change()
 {
-    Button18Click();
+    fillPresetLists();
     const int row = jobTable().selectedRow();
     if (row < 0)
         return;
-    Button5Click();
-    Button13Click();
+    loadProfileIntoRow();
+    takePresetChoices();
     jobs::writePresetChoices(jobTable(), row, profileFields_, presetsPanel_->presetString());
     jobs::writeProfile(jobTable(), row, chosenExtension(), profileSelectors_->rowProfileNumber());
     focusJobList();
 }
 
-void MainWindow::Button18Click()
+void MainWindow::fillPresetLists()
 {
     profileFields_.All_Trant_Number = profiles::profileCodeOf(profileSelectors_->chosenProfile());
     profileFields_.Video_DisableVideo = false;
     presetsPanel_->fill(profileSelectors_->rowProfileNumber());
 }
 
-void MainWindow::Button6Click()
+void MainWindow::resetProfileFields()
 {
     profiles::resetFields(profileFields_);
 }
 
-void MainWindow::Button5Click()
+void MainWindow::loadProfileIntoRow()
 {
     const profiles::EncodingTexts texts = loadCurrentProfile();
     const int row = jobTable().selectedRow();
@@ -88,34 +82,9 @@ QString MainWindow::chosenExtension() const
     return QString::fromStdString(profiles::outputExtensionOf(profileSelectors_->chosenCaption().toStdString()));
 }
 
-void MainWindow::Button13Click()
+void MainWindow::takePresetChoices()
 {
     profiles::takePresetChoices(profileFields_, presetsPanel_->shownTexts());
-}
-
-void MainWindow::bsSkinComboBox1Change()
-{
-    presetListChanged(profiles::PresetList::FrameSize);
-}
-void MainWindow::bsSkinComboBox2Change()
-{
-    presetListChanged(profiles::PresetList::VideoBitrate);
-}
-void MainWindow::bsSkinComboBox3Change()
-{
-    presetListChanged(profiles::PresetList::AudioBitrate);
-}
-void MainWindow::bsSkinComboBox4Change()
-{
-    presetListChanged(profiles::PresetList::AspectMode);
-}
-void MainWindow::bsSkinComboBox9Change()
-{
-    presetListChanged(profiles::PresetList::FrameRate);
-}
-void MainWindow::bsSkinComboBox10Change()
-{
-    presetListChanged(profiles::PresetList::SampleRate);
 }
 
 // Without a selected row the field keeps its value: adding takes the
@@ -147,9 +116,7 @@ void MainWindow::lvFilesSelectItem()
     presetsPanel_->chooseEntries(stored->presets);
     presetsPanel_->keepShownEntries();
 
-    previewPane_->slider()->setValue(0);
-    previewPane_->T_Movie_PLayer_FileName = table.caption(row);
-    previewPane_->Button31Click();
+    previewPane_->showFile(table.caption(row));
 }
 
 }  // namespace app

@@ -6,8 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/OutputPanel.h"
 #include "app/ProductInfo.h"
-#include "app/ToolBar.h"
-#include "app/MainMenu.h"
 #include "engine/Converter.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
@@ -17,9 +15,7 @@
 #include "run/BatchRun.h"
 #include "settings/OptionsDialog.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace app {
 
@@ -39,8 +35,7 @@ CommandEvent commandEventOf(run::BatchEvent event)
 
 }  // namespace
 
-// The converter's notifications reach the run, and the run commands their
-// handlers; closing drops what the run still holds, then the engine stops.
+// The converter's notifications reach the run through their handlers.
 void MainWindow::connectRun()
 {
     afterRun_ = std::make_unique<run::AfterRunActions>(platform_);
@@ -58,33 +53,11 @@ void MainWindow::connectRun()
         errors_.run([&] { FFVCLProgress(progress); });
     };
     converter().OnTerminate = [this](const engine::TTerminateInfo& end) { errors_.run([&] { FFVCLTerminate(end); }); };
-
-    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
-        {"bsSkinButton2", &MainWindow::bsSkinButton2Click},
-        {"bsSkinButton10", &MainWindow::bsSkinButton10Click},
-        {"bsSkinButton11", &MainWindow::bsSkinButton11Click},
-        {"bsSkinButton12", &MainWindow::bsSkinButton12Click},
-    };
-    for (const auto& [name, handler] : commands)
-        on(toolBar_->button(name), &QToolButton::clicked, handler);
-    const std::pair<const char*, void (MainWindow::*)()> items[] = {
-        {"N7", &MainWindow::bsSkinButton2Click},
-        {"N8", &MainWindow::bsSkinButton10Click},
-        {"N10", &MainWindow::bsSkinButton11Click},
-        {"N11", &MainWindow::bsSkinButton12Click},
-    };
-    for (const auto& [name, handler] : items)
-        on(menu_->item(name), &QAction::triggered, handler);
 }
 
 run::BatchRun& MainWindow::batchRun()
 {
     return *batch_;
-}
-
-void MainWindow::button28Click()
-{
-    batch_->submit();
 }
 
 void MainWindow::btnStartClick()
@@ -105,26 +78,6 @@ void MainWindow::btnPauseClick()
 void MainWindow::btnResumeClick()
 {
     batch_->resume();
-}
-
-void MainWindow::bsSkinButton2Click()
-{
-    btnStartClick();
-}
-
-void MainWindow::bsSkinButton10Click()
-{
-    btnStopClick();
-}
-
-void MainWindow::bsSkinButton11Click()
-{
-    btnPauseClick();
-}
-
-void MainWindow::bsSkinButton12Click()
-{
-    btnResumeClick();
 }
 
 void MainWindow::FFVCLProgress(const engine::TProgressInfo& progress)
@@ -176,21 +129,6 @@ void MainWindow::showBatchStatus()
         if (QTableWidgetItem* cell = view->item(row, jobs::siProgress + 1))
             cell->setToolTip(desktop_->taskTimeLeft(row));
     }
-}
-
-void MainWindow::Button20Click()
-{
-    afterRun_->openOutputFolder(outputPanel_->folderEdit()->text());
-}
-
-void MainWindow::Button25Click()
-{
-    afterRun_->powerOff();
-}
-
-void MainWindow::Button29Click()
-{
-    afterRun_->playNotificationSound();
 }
 
 }  // namespace app

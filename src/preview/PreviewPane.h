@@ -1,14 +1,14 @@
 #pragma once
 // The preview pane in the group "视频预览": the screen Panel6, the position
-// slider and the buttons play, pause, stop, mute/unmute, snapshot and
-// snapshot settings with its menu. It drives the player and handles the
+// slider, the buttons play, pause, stop and mute/unmute, and the snapshot
+// controls (SnapshotControls.h). It drives the player and handles the
 // player's events; the handlers keep their names and delegate.
 //
 // Everything here runs on the UI thread; the player's events arrive there
 // through the dispatcher it was made with.
 
 #include "engine/Player.h"
-#include "preview/PictureType.h"
+#include "platform/ErrorDisplay.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,8 +16,6 @@
 
 #include <functional>
 
-class QAction;
-class QMenu;
 class QToolButton;
 
 namespace platform {
@@ -26,12 +24,12 @@ class Platform;
 
 namespace settings {
 class FolderChooser;
-class OptionFile;
 }
 
 namespace preview {
 
 class PositionSlider;
+class SnapshotControls;
 class VideoScreen;
 
 // What the pane needs from the window around it.
@@ -39,13 +37,12 @@ struct PreviewHooks {
     std::function<void(const QString& line)> appendLog;  // the diagnostic log
     std::function<void()> focusJobList;
     std::function<bool()> jobRowSelected;
-    // Runs a handler so that an error escaping it reaches the error display.
-    std::function<void(const std::function<void()>& handler)> runHandler;
 };
 
 class PreviewPane : public QWidget, private engine::PlayerEvents {
     Q_OBJECT
 public:
+    // Errors escaping a handler go to the platform's error display.
     PreviewPane(engine::Player& player, platform::Platform& platform, settings::FolderChooser& folderChooser,
                 QWidget* parent = nullptr);
     ~PreviewPane() override;
@@ -57,19 +54,24 @@ public:
     // playback ends.
     void detachPlayer();
 
-    // The file to preview (T_Movie_PLayer_FileName).
-    QString T_Movie_PLayer_FileName;
+    // The file to preview (T_Movie_PLayer_FileName); setting it opens nothing.
+    QString previewFile() const { return previewFile_; }
+    void setPreviewFile(const QString& file) { previewFile_ = file; }
+    // A job row was chosen: the slider back at its start, then `file`
+    // opens paused (Button31Click).
+    void showFile(const QString& file);
+    // The list lost its last job: playback ends and the slider goes back
+    // to its start.
+    void endPlayback();
+
     // Duration of the open file in microseconds, as reported when it opened.
-    int64_t FDuration = 0;
-    // "Down" while the slider is held, "UP" otherwise.
-    QString bsSkinSlider1_down_UP = QStringLiteral("UP");
-    // The control the video is scaled to (found when a file opens).
-    QPointer<QWidget> FScreenControl;
+    int64_t durationUs() const { return durationUs_; }
+    // While the slider is held, the player's positions do not move it.
+    bool sliderHeld() const { return sliderHeld_; }
 
     VideoScreen* screen() const { return screen_; }
     PositionSlider* slider() const { return slider_; }
-    QMenu* snapshotMenu() const { return menu_; }
-    QAction* typeAction(PictureType type) const;
+    SnapshotControls& snapshots() const { return *snapshots_; }
 
 public slots:
     void Button31Click();        // 打开播放视频: open the preview file, paused
@@ -82,16 +84,6 @@ public slots:
     void bsSkinSlider1MouseUp();
     // The job list was clicked; `rowSelected` tells whether a row is selected now.
     void lvFilesClick(bool rowSelected);
-
-    void bsSkinButton22Click();  // snapshot
-    void bsSkinButton23MouseDown(Qt::MouseButton button);
-    void bsSkinButton23Click();  // refresh the type marks
-    void MenuItem1Click();       // 打开快照目录
-    void MenuItem2Click();       // 设置快照目录
-    void BMP1Click();
-    void JPG1Click();
-    void GIF1Click();
-    void PNG1Click();
 
     // The player's events.
     void FFPlayerFileOpen(int64_t duration, int frameWidth, int frameHeight, int& screenWidth, int& screenHeight);
@@ -108,20 +100,18 @@ private:
     void log(const std::string& line) override { appendLog(QString::fromStdString(line)); }
 
     void buildWidgets();
-    void buildMenu();
-    QToolButton* addButton(const char* name, const QString& hint, const QString& picture, int x);
     void connectHandler(QToolButton* button, void (PreviewPane::*handler)());
-    void run(const std::function<void()>& handler);
     void appendLog(const QString& line);
     void focusJobList();
-    settings::OptionFile optionFile() const;
-    void markType(PictureType type);
-    void chooseType(PictureType type);
 
     engine::Player& player_;
     platform::Platform& platform_;
+    platform::ErrorDisplay errors_;
     settings::FolderChooser& folderChooser_;
     PreviewHooks hooks_;
+    QString previewFile_;
+    int64_t durationUs_ = 0;
+    bool sliderHeld_ = false;
 
     VideoScreen* screen_ = nullptr;
     PositionSlider* slider_ = nullptr;
@@ -130,11 +120,7 @@ private:
     QToolButton* stop_ = nullptr;
     QToolButton* mute_ = nullptr;
     QToolButton* unmute_ = nullptr;
-    QToolButton* snapshot_ = nullptr;
-    QToolButton* settings_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QAction* typeActions_[4] = {};
-    PictureType markedType_ = PictureType::BMP;
+    SnapshotControls* snapshots_ = nullptr;
     QPointer<QWidget> jobListViewport_;
 };
 

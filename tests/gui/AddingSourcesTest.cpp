@@ -91,7 +91,7 @@ void AddingSourcesTest::oneFileBecomesARowWithItsTaskAndSlotAndIsSelected()
         QVERIFY(window.commands().isEnabled(c));
     QVERIFY(window.jobListPanel().emptyListPicture()->isHidden());
     QCOMPARE(table().selectedRow(), 0);
-    QCOMPARE(window.previewPane().T_Movie_PLayer_FileName, source);
+    QCOMPARE(window.previewPane().previewFile(), source);
     const QStringList log = f_->logLines();
     const qsizetype info = log.indexOf(QStringLiteral("File: ") + source);
     const qsizetype done = log.indexOf(QStringLiteral("***Can do convert."));

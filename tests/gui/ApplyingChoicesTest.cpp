@@ -85,7 +85,7 @@ void ApplyingChoicesTest::aSelectedRowConvertsWhatTheListsShow()
     QCOMPARE(table().subItem(0, 9), QStringLiteral("040210000904"));
     QCOMPARE(presets().presetString(), table().subItem(0, 9));
     // The selection opened the row's source in the preview.
-    QCOMPARE(f_->window().previewPane().T_Movie_PLayer_FileName, table().caption(0));
+    QCOMPARE(f_->window().previewPane().previewFile(), table().caption(0));
 }
 
 void ApplyingChoicesTest::aProfileChangeWritesTheEntriesTheListsShow()

@@ -100,7 +100,7 @@ void CommaLocaleTest::aBatchShowsItsProgressInTheRows()
     testsupport::JobFlowFixture f;
     f.addThroughDialog({f.clip(QStringLiteral("a.avi"))});
     app::MainWindow& window = f.window();
-    window.bsSkinButton2Click();
+    window.btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(window.batchRun().phase() == run::BatchRun::Phase::Idle, 120000);
     // Only the progress handler writes the time.
     QCOMPARE(f.table().subItem(0, jobs::siCurrentTime), QStringLiteral("00:00:01"));

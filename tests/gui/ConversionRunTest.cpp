@@ -183,7 +183,7 @@ void ConversionRunTest::fiveRowsThreeAtOnceEndInTurnWithTheirTexts()
     chooseAfterRun("bsSkinCheckRadioBox1");  // 自动打开输出文件夹
     recordWrites();
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QCOMPARE(commandStates(), kRunning);
     QVERIFY(window().commands().isPauseShown());
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
@@ -224,7 +224,7 @@ void ConversionRunTest::twentyJobsStartTheWorkerProgramOnce()
     addRows(names);
     setFilesAtOnce(2);
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
     for (int row = 0; row < names.size(); ++row)
         QCOMPARE(table().subItem(row, jobs::siProgress), QStringLiteral("100%"));
@@ -240,7 +240,7 @@ void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
     table().setSubItem(1, jobs::siOutputName, QStringLiteral("no-such-folder/b.avi"));
     setFilesAtOnce(1);
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(f_->platform().warnings.size(), size_t(1));
@@ -270,7 +270,7 @@ void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
         return !engine().Running();
     };
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(f_->platform().warnings.size(), size_t(1));
@@ -292,12 +292,12 @@ void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
     setFilesAtOnce(2);
     chooseAfterRun("bsSkinCheckRadioBox1");
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     QVERIFY(engine().WorkerProcessId(0) != 0 && engine().WorkerProcessId(1) != 0);
     QCOMPARE(engine().WorkerProcessId(2), 0L);
 
-    window().bsSkinButton10Click();  // returns once every task has ended
+    window().btnStopClick();  // returns once every task has ended
     QVERIFY(batchOver());
     QCOMPARE(commandStates(), kStopped);
     for (int row = 0; row < 5; ++row) {
@@ -315,23 +315,23 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
     const testsupport::ClipSpec clip = longClip();
     addRows({"a.avi", "b.avi"}, &clip);
     setFilesAtOnce(2);
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(1, jobs::siProgress).isEmpty(), 60000);
-    window().bsSkinButton11Click();
+    window().btnPauseClick();
     QVERIFY(!window().commands().isPauseShown());
     const long pid = engine().WorkerProcessId(0);
     QTRY_COMPARE(processState(pid), 'T');
 
-    window().bsSkinButton10Click();
+    window().btnStopClick();
     QVERIFY(batchOver());
     QCOMPARE(commandStates(), kStopped);
     QCOMPARE(outputFolderEntries(), QStringList());
 
     // The whole list again, with Pause shown and enabled.
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QCOMPARE(commandStates(), kRunning);
     QVERIFY(window().commands().isPauseShown());
-    window().bsSkinButton10Click();
+    window().btnStopClick();
     QCOMPARE(commandStates(), kStopped);
 }
 
@@ -339,10 +339,10 @@ void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
 {
     const testsupport::ClipSpec clip = longClip();
     addRows({"a.avi"}, &clip);
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
 
-    window().bsSkinButton11Click();
+    window().btnPauseClick();
     QCOMPARE(commandStates(), QStringLiteral("000001010"));  // Paused
     const long pid = engine().WorkerProcessId(0);
     QTRY_COMPARE(processState(pid), 'T');
@@ -355,7 +355,7 @@ void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
     QTest::qWait(1200);
     QCOMPARE(table().subItem(0, jobs::siCurrentTime), shown);
 
-    window().bsSkinButton12Click();
+    window().btnResumeClick();
     QCOMPARE(commandStates(), kRunning);
     QVERIFY(window().commands().isPauseShown());
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
@@ -373,7 +373,7 @@ void ConversionRunTest::pauseAndStartDuringAStopNeitherHangNorSuspend()
 {
     const testsupport::ClipSpec clip = longClip();
     addRows({"a.avi", "b.avi"}, &clip);
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     const long pid = engine().WorkerProcessId(0);
 
@@ -381,15 +381,15 @@ void ConversionRunTest::pauseAndStartDuringAStopNeitherHangNorSuspend()
     QString statesDuringTheStop;
     QTimer::singleShot(0, this, [&] {
         actedDuringTheStop = engine().Stopping();
-        window().bsSkinButton11Click();
+        window().btnPauseClick();
         statesDuringTheStop = commandStates();
-        window().bsSkinButton2Click();
+        window().btnStartClick();
         QVERIFY(processState(pid) != 'T');
         QVERIFY(!engine().Paused());
     });
     {
         testsupport::Watchdog watchdog(std::chrono::seconds(120), "Stop with a Pause and a Start during it did not return");
-        window().bsSkinButton10Click();
+        window().btnStopClick();
     }
     QVERIFY(actedDuringTheStop);
     QCOMPARE(statesDuringTheStop, QStringLiteral("000010101"));  // Stopping: Start on, Pause as before
@@ -425,7 +425,7 @@ void ConversionRunTest::eachAfterRunChoiceRunsItsAction()
     chooseAfterRun(radio.toLatin1().constData());
     f_->platform().powerOffAccepted = false;  // a refusal changes nothing and shows nothing
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
     call.replace(QStringLiteral("OUT"), f_->out()).replace(QStringLiteral("BIN"), f_->folder("bin"));
     QCOMPARE(f_->platform().calls, call.isEmpty() ? QStringList() : QStringList{call});
@@ -437,7 +437,7 @@ void ConversionRunTest::aChoiceChangedAndCancelledDuringTheBatchCounts()
     const testsupport::ClipSpec clip = mediumClip();
     addRows({"a.avi"}, &clip);
     chooseAfterRun("bsSkinCheckRadioBox1");
-    window().bsSkinButton2Click();
+    window().btnStartClick();
 
     chooseAfterRun("bsSkinCheckRadioBox2");
     window().optionsDialog().bsSkinButton1Click();  // 取消
@@ -451,7 +451,7 @@ void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
     addRows({"a.avi", "b.avi", "c.avi"}, &clip);
     setFilesAtOnce(2);
     chooseAfterRun("bsSkinCheckRadioBox1");
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     const long pids[] = {engine().WorkerProcessId(0), engine().WorkerProcessId(1)};
     f_->platform().calls.clear();
@@ -473,7 +473,7 @@ void ConversionRunTest::aRefusedSourceAtSubmissionKeepsTheIdleState()
     const QString states = commandStates();
     QCOMPARE(states, kReady);
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QCOMPARE(f_->platform().infos.size(), 1);
     QVERIFY2(f_->platform().infos[0].contains(table().caption(1)), qPrintable(f_->platform().infos[0]));
     QCOMPARE(commandStates(), states);
@@ -502,7 +502,7 @@ void ConversionRunTest::theOverwriteChoiceDecidesAboutAFileAtTheOutputName()
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("an older file");
     }
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
 
@@ -543,11 +543,11 @@ void ConversionRunTest::aStopInsideAHandlerReturns()
         asked = true;
         workers->release();  // the held task then sees the stop
         testsupport::Watchdog watchdog(std::chrono::seconds(120), "a Stop inside a notification handler did not return");
-        window().bsSkinButton10Click();
+        window().btnStopClick();
         stopReturned = true;
     });
 
-    window().bsSkinButton2Click();
+    window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(asked, kBatchDeadlineMs);
     QVERIFY(stopReturned);
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), 10000);

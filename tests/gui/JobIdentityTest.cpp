@@ -117,27 +117,27 @@ void JobIdentityTest::afterARefusedStartEveryRowCanBeDeletedAndTheRestStarted()
     const QString kept = table().caption(1 - deleted);
     QVERIFY(QFile::remove(gone));
 
-    run(&app::MainWindow::bsSkinButton2Click);
+    run(&app::MainWindow::btnStartClick);
     QCOMPARE(f_->platform().infos.size(), 1);
     QVERIFY(f_->platform().infos[0].contains(gone));
     QVERIFY(!window().converter().Running());
 
     table().selectRow(deleted);
-    run(&app::MainWindow::bsSkinButton7Click);
+    run(&app::MainWindow::btnRemoveClick);
     QVERIFY2(f_->platform().errors.isEmpty(), qPrintable(f_->platform().errors.join(QLatin1Char('\n'))));
     QCOMPARE(table().captions(), QStringList{kept});
 
     if (kept == gone) {
         // Refused again; then the last row goes as well.
-        run(&app::MainWindow::bsSkinButton2Click);
+        run(&app::MainWindow::btnStartClick);
         QCOMPARE(f_->platform().infos.size(), 2);
         table().selectRow(0);
-        run(&app::MainWindow::bsSkinButton7Click);
+        run(&app::MainWindow::btnRemoveClick);
         QCOMPARE(f_->platform().errors, QStringList());
         QCOMPARE(table().rowCount(), 0);
         return;
     }
-    run(&app::MainWindow::bsSkinButton2Click);
+    run(&app::MainWindow::btnStartClick);
     QCOMPARE(f_->platform().infos.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
@@ -162,7 +162,7 @@ void JobIdentityTest::progressAndEndFollowAJobMovedDuringTheBatch()
     const auto workers = f_->holdWorkers(1);
     addTwoRows(true);
     setFilesAtOnce(1);
-    run(&app::MainWindow::bsSkinButton2Click);
+    run(&app::MainWindow::btnStartClick);
     QVERIFY(window().converter().Running());
 
     table().selectRow(selected);
@@ -198,7 +198,7 @@ void JobIdentityTest::aTakenOutputNameShowsTheNameWritten()
     run(&app::MainWindow::edtExit);
     QCOMPARE(table().subItem(0, jobs::siOutputName), QStringLiteral("long.avi"));
 
-    run(&app::MainWindow::bsSkinButton2Click);
+    run(&app::MainWindow::btnStartClick);
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(0, jobs::siOutputName), QStringLiteral("long_2.avi"));
@@ -220,7 +220,7 @@ void JobIdentityTest::selectingARowDuringABatchKeepsThePresetListsLocked()
             states += presets.list(list)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return states;
     };
-    run(&app::MainWindow::bsSkinButton2Click);
+    run(&app::MainWindow::btnStartClick);
     QVERIFY(window().converter().Running());
 
     table().selectRow(0);

@@ -91,7 +91,7 @@ void ListEditingTest::deletingTheThirdOfFiveRenumbersTheTasksAndSelectsTheFirst(
     verifyRowsMatchTasksAndSlots();
     QVERIFY(!table().optionSlots().isUsed(4));
     QCOMPARE(table().selectedRow(), 0);
-    QCOMPARE(window().previewPane().T_Movie_PLayer_FileName, table().caption(0));  // selection ran
+    QCOMPARE(window().previewPane().previewFile(), table().caption(0));  // selection ran
     QVERIFY(window().commands().isEnabled(Command::Delete));
 
     // Moved rows keep their task numbers; deleting one of them still finds its task.
@@ -125,8 +125,8 @@ void ListEditingTest::deleteAndRenameWithoutASelectedRowOnlyTell()
     table().selectRow(-1);
     window().btnRemoveClick();
     window().bsSkinButton21Click();
-    window().N26Click();
-    window().lvFilesDblClick();  // says nothing
+    window().mainMenu().item("N26")->trigger();  // 重新命名
+    window().lvFilesDblClick();                  // says nothing
 
     QCOMPARE(f_->platform().infos,
              (QStringList{"请先选择您需要删除的项目！", "请先选中您需要重命名的项目！", "请先选中您需要重命名的项目！"}));
@@ -177,7 +177,7 @@ void ListEditingTest::movingExchangesWholeJobs()
     QCOMPARE(table().cells(2), row1);
     QCOMPARE(table().optionSlots().output(1).FileName, slot2);
     QCOMPARE(table().selectedRow(), 1);
-    QCOMPARE(window().previewPane().T_Movie_PLayer_FileName, table().caption(1));
+    QCOMPARE(window().previewPane().previewFile(), table().caption(1));
     verifyRowsMatchTasksAndSlots();
 
     window().jobListPanel().moveDownButton()->click();
@@ -229,7 +229,7 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
     f_->addThroughDialog({f_->clip(f_->out() + "/mine.avi")});  // row 2 reads out/mine.avi, writes mine_1.avi
     QCOMPARE(table().subItem(2, 2), QStringLiteral("mine_1.avi"));
     table().selectRow(0);
-    window().N26Click();
+    window().mainMenu().item("N26")->trigger();  // 重新命名
 
     const struct {
         const char* typed;
@@ -255,7 +255,7 @@ void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
 
     // Left open on a refused name, the editor closes when another row is
     // selected: the name never reaches a row it was not typed for.
-    window().N26Click();
+    window().mainMenu().item("N26")->trigger();  // 重新命名
     editor()->setText(QStringLiteral("b"));
     window().edtExit();
     table().selectRow(1);

@@ -101,7 +101,7 @@ private slots:
                 [&](const QModelIndex& from, const QModelIndex&) { columns << from.column(); });
 
         window_->profileFields().Video_AddFileName = (path("sources") + "/clip.mkv").toStdString();
-        window_->Button5Click();
+        window_->loadProfileIntoRow();
 
         QCOMPARE(QString::fromStdString(window_->profileFields().Video_OutPutFileName), path("out") + "/clip_1.avi");
         QList<int> ascending;
@@ -116,17 +116,17 @@ private slots:
 
     void takePresetChoicesReadsTheShownTextsAndResetForgetsThem()
     {
-        window_->Button5Click();  // profile 100
+        window_->loadProfileIntoRow();  // profile 100
         window_->presetsPanel().list(PresetList::FrameSize)->chooseEntry(4);
         window_->presetsPanel().list(PresetList::VideoBitrate)->chooseEntry(2);
-        window_->Button13Click();
+        window_->takePresetChoices();
         profiles::ProfileFields& fields = window_->profileFields();
         QCOMPARE(fields.Video_FrameSize, std::string("320*240"));
         QCOMPARE(fields.Video_VideoBitrate, 528000);
         QCOMPARE(fields.Video_FrameRate, std::string("25.00"));
 
         fields.Video_AddFileName = "/videos/a.avi";
-        window_->Button6Click();
+        window_->resetProfileFields();
         QCOMPARE(fields.Video_FrameSize, std::string());
         QCOMPARE(fields.Video_VideoBitrate, -1);
         QCOMPARE(fields.Video_AddFileName, std::string("/videos/a.avi"));

@@ -1,6 +1,6 @@
 #include "settings/OptionsDialog.h"
 
-#include "app/ErrorDisplay.h"
+#include "platform/ErrorDisplay.h"
 #include "support/IniText.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
@@ -60,7 +60,7 @@ private:
 
     std::unique_ptr<testsupport::TempDir> dir_;
     std::unique_ptr<testsupport::RecordingPlatform> platform_;
-    std::unique_ptr<app::ErrorDisplay> errors_;
+    std::unique_ptr<platform::ErrorDisplay> errors_;
     std::unique_ptr<OptionsDialog> dialog_;
 };
 
@@ -68,7 +68,7 @@ void OptionsDialogTest::init()
 {
     dir_ = std::make_unique<testsupport::TempDir>();
     platform_ = std::make_unique<testsupport::RecordingPlatform>(dir_->path());
-    errors_ = std::make_unique<app::ErrorDisplay>(*platform_);
+    errors_ = std::make_unique<platform::ErrorDisplay>(*platform_);
 }
 
 void OptionsDialogTest::cleanup()

@@ -55,7 +55,7 @@ void PaneFixture::pump()
 
 bool PaneFixture::openPreview(const QString& file)
 {
-    pane->T_Movie_PLayer_FileName = file;
+    pane->setPreviewFile(file);
     int before = pane->screen()->framesReceived();
     pane->Button31Click();
     return player.IsOpen() && pumpUntil([&] { return pane->screen()->framesReceived() > before; });

@@ -47,7 +47,7 @@ private slots:
         }
         QCOMPARE(button(f, "bsSkinButton16")->pos(), button(f, "bsSkinButton20")->pos());
         QVERIFY(button(f, "bsSkinButton20")->isHidden());
-        QCOMPARE(f.pane->bsSkinSlider1_down_UP, QString("UP"));
+        QCOMPARE(f.pane->sliderHeld(), false);
 
         // Before any frame: the button-text colour with the placeholder in the middle.
         QImage idle = f.pane->screen()->grab().toImage();
@@ -65,8 +65,7 @@ private slots:
         QVERIFY(f.log.size() >= 2);
         QVERIFY2(f.log[0].contains("h264"), qPrintable(f.log[0]));  // the file's description
         QVERIFY2(f.log[1].startsWith("duration: 1.0") && f.log[1].endsWith(", frame size: 1280x720"), qPrintable(f.log[1]));
-        QVERIFY(qAbs(f.pane->FDuration - 1000000) < 100000);
-        QCOMPARE(f.pane->FScreenControl.data(), static_cast<QWidget*>(f.pane->screen()));
+        QVERIFY(qAbs(f.pane->durationUs() - 1000000) < 100000);
         QCOMPARE(f.pane->slider()->maximum(), 202);
         QCOMPARE(f.pane->slider()->value(), 0);
         QCOMPARE(f.pane->slider()->singleStep(), 5);
@@ -83,7 +82,7 @@ private slots:
         QImage shown = f.pane->screen()->shownFrame();
         f.log.clear();
         const QString missing = f.home() + "/missing.mp4";
-        f.pane->T_Movie_PLayer_FileName = missing;
+        f.pane->setPreviewFile(missing);
         f.pane->Button31Click();
         f.pump();
         QCOMPARE(f.log.size(), 1);
@@ -112,7 +111,7 @@ private slots:
         QVERIFY(f.openPreview(twoSeconds_));
         auto* slider = f.pane->slider();
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(101, slider->height() / 2));
-        QCOMPARE(f.pane->bsSkinSlider1_down_UP, QString("Down"));
+        QCOMPARE(f.pane->sliderHeld(), true);
         QVERIFY(f.player.Paused());
         int held = slider->value();
         QVERIFY2(held > 80 && held < 120, qPrintable(QString::number(held)));
@@ -120,7 +119,7 @@ private slots:
         QCOMPARE(slider->value(), held);
 
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(101, slider->height() / 2));
-        QCOMPARE(f.pane->bsSkinSlider1_down_UP, QString("UP"));
+        QCOMPARE(f.pane->sliderHeld(), false);
         QVERIFY(!f.player.Paused());  // plays on, though it was paused before
         QVERIFY(f.pumpUntil([&] { return f.player.Stats().framesPresented > 5; }));
         // The position comes from about half way, never from the start again.
@@ -131,12 +130,16 @@ private slots:
     void positionEventsNeedADuration()
     {
         PaneFixture f;
-        f.pane->slider()->setMaximum(202);
+        int screenWidth = 0;
+        int screenHeight = 0;
+        f.pane->FFPlayerFileOpen(0, 320, 240, screenWidth, screenHeight);
+        QCOMPARE(QSize(screenWidth, screenHeight), f.pane->screen()->size());  // the video is scaled to the screen
+        QCOMPARE(f.pane->slider()->maximum(), 202);
         f.pane->slider()->setValue(50);
-        f.pane->FDuration = 0;
         f.pane->FFPlayerPosition(500000);
         QCOMPARE(f.pane->slider()->value(), 50);
-        f.pane->FDuration = 2000000;
+        f.pane->FFPlayerFileOpen(2000000, 320, 240, screenWidth, screenHeight);
+        f.pane->slider()->setValue(50);
         f.pane->FFPlayerPosition(-1);
         QCOMPARE(f.pane->slider()->value(), 50);
         f.pane->FFPlayerPosition(1500000);

@@ -35,7 +35,7 @@ private slots:
         QVERIFY(log);
 
         preview::PreviewPane& pane = window.previewPane();
-        pane.T_Movie_PLayer_FileName = clip;
+        pane.setPreviewFile(clip);
         pane.Button31Click();
         QVERIFY(log->toPlainText().contains("frame size: 320x240"));
         QTRY_VERIFY(screen->framesReceived() > 0);  // events and frames through the Qt loop

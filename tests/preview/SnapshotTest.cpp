@@ -3,6 +3,7 @@
 #include "PaneFixture.h"
 
 #include "preview/PictureType.h"
+#include "preview/SnapshotControls.h"
 #include "preview/VideoScreen.h"
 
 #include <QAction>
@@ -39,11 +40,11 @@ private slots:
         PaneFixture f;
         useFolder(f);
         QVERIFY(f.openPreview(source_));
-        f.pane->bsSkinButton22Click();
-        f.pane->bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
         QCOMPARE(pictures(f), (QStringList{"snap-320x240_1.bmp", "snap-320x240_2.bmp"}));
         QVERIFY(QFile::remove(snapshotFolder(f) + "/snap-320x240_1.bmp"));
-        f.pane->bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
         QCOMPARE(pictures(f), (QStringList{"snap-320x240_1.bmp", "snap-320x240_2.bmp"}));
         QVERIFY(f.platform.calls.isEmpty());  // no message of any kind
     }
@@ -66,9 +67,9 @@ private slots:
         PaneFixture f;
         useFolder(f);
         QVERIFY(f.openPreview(source_));
-        f.pane->typeAction(type)->trigger();
+        f.pane->snapshots().typeAction(type)->trigger();
         QCOMPARE(*f.optionFile().value("SnapShot", "Picture"), preview::pictureTypeKey(type));
-        f.pane->bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
 
         QCOMPARE(pictures(f), QStringList{file});
         QImageReader reader(snapshotFolder(f) + "/" + file);
@@ -104,20 +105,20 @@ private slots:
         PaneFixture f;
         useFolder(f);
         f.optionFile().write("SnapShot", "Picture", "jpg");
-        f.pane->typeAction(PictureType::PNG)->setChecked(true);
+        f.pane->snapshots().typeAction(PictureType::PNG)->setChecked(true);
         QVERIFY(f.openPreview(source_));
-        f.pane->bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
         QCOMPARE(*f.optionFile().value("SnapShot", "Picture"), QString("BMP"));
-        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());
         QCOMPARE(pictures(f), QStringList{"snap-320x240_1.bmp"});
     }
 
     void withoutAFrameNothingIsSavedButTheKeysAreWritten()
     {
         PaneFixture f;
-        f.pane->T_Movie_PLayer_FileName = source_;
+        f.pane->setPreviewFile(source_);
         QVERIFY(!f.optionFile().exists());
-        f.pane->bsSkinButton22Click();
+        f.pane->snapshots().bsSkinButton22Click();
         const QString folder = f.home() + "/Quorvin视频软件/快照";
         QCOMPARE(*f.optionFile().value("SnapShot", "Dir"), folder);
         QCOMPARE(*f.optionFile().value("SnapShot", "Picture"), QString("BMP"));
@@ -145,14 +146,14 @@ private slots:
     void theMenuOpensAndChoosesTheFolder()
     {
         PaneFixture f;
-        f.pane->MenuItem1Click();  // no option.ini yet: the default folder
+        f.pane->snapshots().MenuItem1Click();  // no option.ini yet: the default folder
         const QString defaultFolder = f.home() + "/Quorvin视频软件/快照";
         QCOMPARE(f.platform.openedFolders, QStringList{defaultFolder});
 
         const QString chosen = f.home() + "/chosen";
         QVERIFY(QDir().mkpath(chosen));
         f.platform.queueAnswer({chosen});
-        f.pane->MenuItem2Click();
+        f.pane->snapshots().MenuItem2Click();
         QCOMPARE(*f.optionFile().value("SnapShot", "Dir"), chosen);
 
         // Cancelled: the folder last confirmed in the shared dialog, here by
@@ -161,27 +162,27 @@ private slots:
         QVERIFY(QDir().mkpath(output));
         f.platform.queueAnswer({output});
         QCOMPARE(f.chooser.choose(), output);
-        f.pane->MenuItem2Click();
+        f.pane->snapshots().MenuItem2Click();
         QCOMPARE(*f.optionFile().value("SnapShot", "Dir"), output);
         QCOMPARE(f.platform.dialogs.back().title, QString("选择输出目录"));
 
-        f.pane->MenuItem1Click();
+        f.pane->snapshots().MenuItem1Click();
         QCOMPARE(f.platform.openedFolders.last(), output);
     }
 
     void theSettingsButtonBringsTheMarksInLineWithTheFile()
     {
         PaneFixture f;
-        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());
         f.optionFile().write("SnapShot", "Picture", "GIF");
-        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());  // only mirrors
-        f.pane->bsSkinButton23Click();
-        QVERIFY(f.pane->typeAction(PictureType::GIF)->isChecked());
-        QVERIFY(!f.pane->typeAction(PictureType::BMP)->isChecked());
-        f.pane->PNG1Click();
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());  // only mirrors
+        f.pane->snapshots().bsSkinButton23Click();
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::GIF)->isChecked());
+        QVERIFY(!f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());
+        f.pane->snapshots().PNG1Click();
         QCOMPARE(*f.optionFile().value("SnapShot", "Picture"), QString("PNG"));
-        QVERIFY(f.pane->typeAction(PictureType::PNG)->isChecked());
-        QVERIFY(!f.pane->typeAction(PictureType::GIF)->isChecked());
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::PNG)->isChecked());
+        QVERIFY(!f.pane->snapshots().typeAction(PictureType::GIF)->isChecked());
     }
 
     void aLeftPressOpensTheMenuThenRefreshesTheMarks()
@@ -189,12 +190,12 @@ private slots:
         PaneFixture f;
         f.optionFile().write("SnapShot", "Picture", "GIF");
         f.pane->show();
-        QMenu* menu = f.pane->snapshotMenu();
+        QMenu* menu = f.pane->snapshots().snapshotMenu();
         QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
         QVERIFY(menu->isVisible());
-        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());
         menu->hide();
-        QTRY_VERIFY(f.pane->typeAction(PictureType::GIF)->isChecked());
+        QTRY_VERIFY(f.pane->snapshots().typeAction(PictureType::GIF)->isChecked());
     }
 
     void aRefusedWriteNeitherKeepsTheMenuShutNorMarksAType()
@@ -204,7 +205,7 @@ private slots:
         QVERIFY(QDir().mkpath(f.optionFile().path()));
         const QStringList refused{"Unable to write to " + f.optionFile().path()};
         f.pane->show();
-        QMenu* menu = f.pane->snapshotMenu();
+        QMenu* menu = f.pane->snapshots().snapshotMenu();
         QTest::mousePress(f.pane->findChild<QWidget*>("bsSkinButton23"), Qt::LeftButton);
         QVERIFY(menu->isVisible());
         QVERIFY(f.platform.errors.isEmpty());
@@ -212,10 +213,10 @@ private slots:
         menu->hide();
         QTRY_COMPARE(f.platform.errors, refused);
 
-        f.pane->typeAction(PictureType::PNG)->trigger();
+        f.pane->snapshots().typeAction(PictureType::PNG)->trigger();
         QCOMPARE(f.platform.errors, refused + refused);
-        QVERIFY(f.pane->typeAction(PictureType::BMP)->isChecked());
-        QVERIFY(!f.pane->typeAction(PictureType::PNG)->isChecked());
+        QVERIFY(f.pane->snapshots().typeAction(PictureType::BMP)->isChecked());
+        QVERIFY(!f.pane->snapshots().typeAction(PictureType::PNG)->isChecked());
     }
 };
 

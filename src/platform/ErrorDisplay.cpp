@@ -1,4 +1,4 @@
-#include "app/ErrorDisplay.h"
+#include "platform/ErrorDisplay.h"
 
 #include "platform/Platform.h"
 
@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace app {
+namespace platform {
 
 void ErrorDisplay::run(const std::function<void()>& handler) const
 {
@@ -19,4 +19,4 @@ void ErrorDisplay::run(const std::function<void()>& handler) const
     }
 }
 
-}  // namespace app
+}  // namespace platform

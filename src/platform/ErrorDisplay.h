@@ -6,20 +6,19 @@
 #include <functional>
 
 namespace platform {
+
 class Platform;
-}
 
-namespace app {
-
+// The window and the preview pane each run their handlers through one.
 class ErrorDisplay {
 public:
-    explicit ErrorDisplay(platform::Platform& platform) : platform_(platform) {}
+    explicit ErrorDisplay(Platform& platform) : platform_(platform) {}
 
     // Runs `handler`; an exception escaping it is shown and goes no further.
     void run(const std::function<void()>& handler) const;
 
 private:
-    platform::Platform& platform_;
+    Platform& platform_;
 };
 
-}  // namespace app
+}  // namespace platform
