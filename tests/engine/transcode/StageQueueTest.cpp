@@ -68,6 +68,7 @@ TEST(StageQueue, AFullQueueHoldsTheProducerUntilTheConsumerTakesAnItem)
 // producers, and either side the slower one (a producer that pauses leaves
 // its consumer asleep beside fewer items than wake it).
 struct HandOverCase {
+    const char* name;
     size_t capacity;
     int producers;
     bool slowProducer;
@@ -112,10 +113,15 @@ TEST_P(StageQueueHandOver, EveryItemArrivesInOrderWithoutAStall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, StageQueueHandOver,
-                         testing::Values(HandOverCase{1, 1, false, false}, HandOverCase{2, 1, true, false},
-                                         HandOverCase{3, 1, false, true}, HandOverCase{4, 1, true, false},
-                                         HandOverCase{8, 1, false, true}, HandOverCase{16, 2, true, false},
-                                         HandOverCase{16, 2, false, true}, HandOverCase{5, 2, false, false}));
+                         testing::Values(HandOverCase{"OfOne", 1, 1, false, false},
+                                         HandOverCase{"OfTwoSlowProducer", 2, 1, true, false},
+                                         HandOverCase{"OfThreeSlowConsumer", 3, 1, false, true},
+                                         HandOverCase{"OfFourSlowProducer", 4, 1, true, false},
+                                         HandOverCase{"OfEightSlowConsumer", 8, 1, false, true},
+                                         HandOverCase{"OfSixteenTwoSlowProducers", 16, 2, true, false},
+                                         HandOverCase{"OfSixteenTwoProducersSlowConsumer", 16, 2, false, true},
+                                         HandOverCase{"OfFiveTwoProducers", 5, 2, false, false}),
+                         [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 TEST(StageQueue, EndsOnlyWhenEveryProducerHasClosedAndEveryItemIsTaken)
 {
