@@ -6,12 +6,21 @@
 //
 // push() waits while the queue is full and pop() while it is empty, so a
 // fast stage waits for a slow one and the task holds only a few frames.
+// A waiting side is woken only once half the queue is there for it (half
+// of it filled for a consumer, half of it free for a producer), not for
+// every item: the stages then hand over items in runs, and the threads
+// sleep and wake a fraction as often. Nothing stays stuck by it: a
+// producer waits only on a full queue, whose consumer the filling push has
+// woken; a consumer asleep beside a few items is woken by the next pushes
+// or the close(), since its producer is at work, waits for its own input,
+// or waits on a full queue whose consumer is awake, down to the muxer.
 // Each producer calls close() when it has sent its last item; once all
 // have closed and the queue is drained, pop() reports the end. cancel()
 // ends every wait at once, on either side: a stopped or failed task throws
 // PipelineStopped out of the stages still waiting or still sending, so no
 // stage stays stuck on a queue.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -37,7 +46,10 @@ class StageQueue final : public CancellableQueue {
 public:
     enum class Wait { Item, Empty, End };
 
-    explicit StageQueue(size_t capacity, int producers = 1) : capacity_(capacity), openProducers_(producers) {}
+    explicit StageQueue(size_t capacity, int producers = 1)
+        : capacity_(capacity), wakeAt_(std::max<size_t>(1, capacity / 2)), openProducers_(producers)
+    {
+    }
 
     // Waits for room; throws PipelineStopped (dropping the item) once cancelled.
     void push(T item)
@@ -47,7 +59,8 @@ public:
         if (cancelled_)
             throw PipelineStopped{};
         items_.push_back(std::move(item));
-        itemOrEnd_.notify_one();
+        if (items_.size() >= wakeAt_)
+            itemOrEnd_.notify_one();
     }
 
     // The oldest item; nothing once every producer has closed and all items
@@ -103,11 +116,13 @@ private:
             return std::nullopt;
         T item = std::move(items_.front());
         items_.pop_front();
-        roomOrCancel_.notify_one();
+        if (capacity_ - items_.size() >= wakeAt_)
+            roomOrCancel_.notify_one();
         return item;
     }
 
     const size_t capacity_;
+    const size_t wakeAt_;  // items (for a consumer) or room (for a producer) that wake a waiting side
     std::mutex mutex_;
     std::condition_variable itemOrEnd_;
     std::condition_variable roomOrCancel_;

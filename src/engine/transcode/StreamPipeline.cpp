@@ -32,6 +32,7 @@ StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFacto
       muxed_(muxed),
       preview_(preview),
       isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
+      onDemuxerThread_(!isVideo_),
       packets_(packetsAhead),
       decoded_(framesAhead),
       filtered_(framesAhead)
@@ -44,6 +45,8 @@ StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFacto
 
 void StreamPipeline::start(StageGroup& stages)
 {
+    if (onDemuxerThread_)
+        return;
     stages.watch(packets_);
     stages.watch(decoded_);
     stages.watch(filtered_);
@@ -52,16 +55,44 @@ void StreamPipeline::start(StageGroup& stages)
     stages.start([this] { encodeStage(); });
 }
 
+void StreamPipeline::take(PacketPtr packet)
+{
+    if (onDemuxerThread_)
+        decode(std::move(packet));
+    else
+        packets_.push(std::move(packet));
+}
+
+void StreamPipeline::endOfInput()
+{
+    if (!onDemuxerThread_) {
+        packets_.close();
+        return;
+    }
+    drainDecoder();
+    drainFilter();
+    drainEncoder();
+}
+
 void StreamPipeline::decodeStage()
 {
-    while (std::optional<PacketPtr> packet = packets_.pop()) {
-        decoder_.send(packet->get());
-        packet->reset();
-        receiveDecoded();
-    }
+    while (std::optional<PacketPtr> packet = packets_.pop())
+        decode(std::move(*packet));
+    drainDecoder();
+    decoded_.close();
+}
+
+void StreamPipeline::decode(PacketPtr packet)
+{
+    decoder_.send(packet.get());
+    packet.reset();
+    receiveDecoded();
+}
+
+void StreamPipeline::drainDecoder()
+{
     decoder_.send(nullptr);
     receiveDecoded();
-    decoded_.close();
 }
 
 void StreamPipeline::receiveDecoded()
@@ -92,7 +123,10 @@ void StreamPipeline::receiveDecoded()
         }
         if (isVideo_ && preview_)
             preview_->videoFrame(frame.get());
-        decoded_.push(std::move(frame));
+        if (onDemuxerThread_)
+            filter(std::move(frame));
+        else
+            decoded_.push(std::move(frame));
     }
 }
 
@@ -100,13 +134,18 @@ void StreamPipeline::filterStage()
 {
     while (std::optional<FramePtr> frame = decoded_.pop())
         filter(std::move(*frame));
-    // The decoder has closed its queue after its last frame: inputEnd_ is final.
+    drainFilter();
+    filtered_.close();
+}
+
+void StreamPipeline::drainFilter()
+{
+    // The decoder has sent its last frame: inputEnd_ is final.
     if (overlongUs_ > 0)
         decoder_.log().warning("The last frame of " + quotedPath(decoder_.fileName()) + " is said to last " +
                                std::to_string(overlongUs_ / AV_TIME_BASE) + " s; it is left out");
     filter_.close(inputEnd_);
     pullFiltered();
-    filtered_.close();
 }
 
 void StreamPipeline::filter(FramePtr frame)
@@ -133,17 +172,29 @@ void StreamPipeline::pullFiltered()
             frame->pts = av_rescale_q(frame->pts, filter_.timeBase(), encoder_->timeBase());
         if (isVideo_)
             frame->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
-        filtered_.push(std::move(frame));
+        if (onDemuxerThread_)
+            encode(std::move(frame));
+        else
+            filtered_.push(std::move(frame));
     }
 }
 
 void StreamPipeline::encodeStage()
 {
-    while (std::optional<FramePtr> frame = filtered_.pop()) {
-        encoder_->send(frame->get());
-        frame->reset();
-        writeEncoded();
-    }
+    while (std::optional<FramePtr> frame = filtered_.pop())
+        encode(std::move(*frame));
+    drainEncoder();
+}
+
+void StreamPipeline::encode(FramePtr frame)
+{
+    encoder_->send(frame.get());
+    frame.reset();
+    writeEncoded();
+}
+
+void StreamPipeline::drainEncoder()
+{
     encoder_->send(nullptr);
     writeEncoded();
     muxed_.close();

@@ -4,6 +4,13 @@
 // Small queues join them (a few packets or frames each), and the encoded
 // packets go into the muxer's queue, which every stream of the task shares.
 // Frames and packets move through, never copied.
+//
+// Sound is the exception: decoding, resampling and encoding it is a few
+// per cent of a picture's work, and handing each of its small frames from
+// thread to thread costs more than the threads gain (an MP3 from a 10 s
+// source took 11 % more CPU on four threads than on one). Its three
+// stages run one after another on the demuxer's thread, which hands its
+// packets over as it reads them.
 
 #include "engine/transcode/FrameFilter.h"
 #include "engine/transcode/InputFile.h"
@@ -39,21 +46,31 @@ public:
     StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter, std::unique_ptr<StreamEncoder> encoder,
                    int outputIndex, MuxQueue& muxed, TranscodeObserver* preview);
 
-    // The source's packets of this stream; the demuxer closes it at the end.
+    // The queue between the demuxer and the decoder, for the group to watch.
     PacketQueue& packets() { return packets_; }
 
-    // Starts the three stages; the encoder closes its side of the muxer's
-    // queue after its last packet.
+    // Starts the three stages (none for sound); the encoder closes its side
+    // of the muxer's queue after its last packet.
     void start(StageGroup& stages);
+
+    // The demuxer's side: a packet of this stream, and the end of them.
+    // Sound is decoded, filtered and encoded here, on the caller's thread.
+    void take(PacketPtr packet);
+    void endOfInput();
 
 private:
     void decodeStage();
     void filterStage();
     void encodeStage();
 
+    void decode(PacketPtr packet);
+    void drainDecoder();
     void receiveDecoded();
     void filter(FramePtr frame);
+    void drainFilter();
     void pullFiltered();
+    void encode(FramePtr frame);
+    void drainEncoder();
     void writeEncoded();
 
     Decoder& decoder_;
@@ -64,6 +81,7 @@ private:
     MuxQueue& muxed_;
     TranscodeObserver* preview_;
     bool isVideo_;
+    bool onDemuxerThread_;  // the three stages run inline in take()
 
     PacketQueue packets_;
     StageQueue<FramePtr> decoded_;

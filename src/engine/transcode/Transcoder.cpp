@@ -146,13 +146,13 @@ private:
     {
         for (PacketPtr packet = allocPacket(); source.read(packet.get()); packet = allocPacket()) {
             if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
-                pipeline->packets().push(std::move(packet));
+                pipeline->take(std::move(packet));
             else if (stages.cancelled())
                 throw PipelineStopped{};
         }
         for (auto& pipeline : pipelines)
             if (pipeline)
-                pipeline->packets().close();
+                pipeline->endOfInput();
     }
 
     // The muxer, on the calling thread: writes what the encoders send, with

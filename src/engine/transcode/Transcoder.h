@@ -1,10 +1,11 @@
 #pragma once
 // One conversion task, start to end: open the source, decode, filter,
 // encode and mux into the output the options describe. The calling thread
-// opens everything and muxes; the demuxer and each stream's decoder,
-// filters and encoder run on threads of their own, joined by queues of a
-// few packets or frames, so that one task uses more than one core. All of
-// them have ended when transcode() returns.
+// opens everything and muxes; the demuxer and the video's decoder,
+// filters and encoder run on threads of their own (the sound's on the
+// demuxer's), joined by queues of a few packets or frames, so that one
+// task uses more than one core. All of them have ended when transcode()
+// returns.
 //
 // The output name is claimed first (see OutputClaim): a file that is there
 // is replaced only when overwrite is allowed, and never the source; a name

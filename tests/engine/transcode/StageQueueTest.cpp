@@ -63,6 +63,66 @@ TEST(StageQueue, AFullQueueHoldsTheProducerUntilTheConsumerTakesAnItem)
     EXPECT_EQ(taken, (std::vector<int>{1, 2, 3}));
 }
 
+// A waiting side is woken only once half the queue is there for it; every
+// item must still arrive, in order, with queues of every length, one or two
+// producers, and either side the slower one (a producer that pauses leaves
+// its consumer asleep beside fewer items than wake it).
+struct HandOverCase {
+    const char* name;
+    size_t capacity;
+    int producers;
+    bool slowProducer;
+    bool slowConsumer;
+};
+
+class StageQueueHandOver : public testing::TestWithParam<HandOverCase> {};
+
+TEST_P(StageQueueHandOver, EveryItemArrivesInOrderWithoutAStall)
+{
+    const HandOverCase c = GetParam();
+    constexpr int perProducer = 300;
+    Queue queue(c.capacity, c.producers);
+    std::vector<std::future<void>> producers;
+    for (int p = 0; p < c.producers; ++p)
+        producers.push_back(std::async(std::launch::async, [&, p] {
+            for (int i = 0; i < perProducer; ++i) {
+                queue.push(std::make_unique<int>(p * perProducer + i));
+                if (c.slowProducer && i % 7 == 0)
+                    std::this_thread::sleep_for(1ms);
+            }
+            queue.close();
+        }));
+    auto consumer = std::async(std::launch::async, [&] {
+        std::vector<int> next(size_t(c.producers), 0);
+        int taken = 0;
+        while (auto item = queue.pop()) {
+            int from = **item / perProducer;
+            EXPECT_EQ(**item % perProducer, next[size_t(from)]++) << "an item of producer " << from << " out of order";
+            ++taken;
+            if (c.slowConsumer && taken % 7 == 0)
+                std::this_thread::sleep_for(1ms);
+        }
+        return taken;
+    });
+
+    bool ended = consumer.wait_for(60s) == std::future_status::ready;
+    if (!ended)
+        queue.cancel();  // lets the stuck threads go before the test fails
+    ASSERT_TRUE(ended) << "the hand-over stalled with a queue of " << c.capacity;
+    EXPECT_EQ(consumer.get(), c.producers * perProducer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StageQueueHandOver,
+                         testing::Values(HandOverCase{"OfOne", 1, 1, false, false},
+                                         HandOverCase{"OfTwoSlowProducer", 2, 1, true, false},
+                                         HandOverCase{"OfThreeSlowConsumer", 3, 1, false, true},
+                                         HandOverCase{"OfFourSlowProducer", 4, 1, true, false},
+                                         HandOverCase{"OfEightSlowConsumer", 8, 1, false, true},
+                                         HandOverCase{"OfSixteenTwoSlowProducers", 16, 2, true, false},
+                                         HandOverCase{"OfSixteenTwoProducersSlowConsumer", 16, 2, false, true},
+                                         HandOverCase{"OfFiveTwoProducers", 5, 2, false, false}),
+                         [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+
 TEST(StageQueue, EndsOnlyWhenEveryProducerHasClosedAndEveryItemIsTaken)
 {
     StageQueue<int> queue(4, 2);

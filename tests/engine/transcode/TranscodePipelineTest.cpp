@@ -209,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, TranscodePause,
                          [](const testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 // The source is cut short while the task converts it: the demuxer meets
-// the cut while the stages behind it still hold earlier frames.
-TEST(TranscodeSourceBreaks, MidWayFailsNamingTheSourceAndLeavesNothing)
+// the cut while the stages behind it still hold earlier frames. With sound
+// only, the demuxer's own thread decodes and encodes it.
+void expectBreakMidWayFailsAndLeavesNothing(bool soundOnly)
 {
     testsupport::TempDir dir;
     std::string source = dir.file("source.mp4");
@@ -219,6 +220,12 @@ TEST(TranscodeSourceBreaks, MidWayFailsNamingTheSourceAndLeavesNothing)
     input.FileName = source;
     engine::TOutputOptions output = aviOptions(dir);
     output.FileName = dir.file("out/out.avi");
+    if (soundOnly) {
+        output.FileName = dir.file("out/out.mp3");
+        output.FileExt = ".mp3";
+        output.VideoCodec.clear();
+        output.DisableVideo = true;
+    }
     fs::create_directory(dir.file("out"));
 
     testsupport::RecordingObserver observer;
@@ -245,6 +252,16 @@ TEST(TranscodeSourceBreaks, MidWayFailsNamingTheSourceAndLeavesNothing)
     EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
     EXPECT_TRUE(observer.logged(result.error));
     EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "a failed task left a file";
+}
+
+TEST(TranscodeSourceBreaks, MidWayFailsNamingTheSourceAndLeavesNothing)
+{
+    expectBreakMidWayFailsAndLeavesNothing(false);
+}
+
+TEST(TranscodeSourceBreaks, MidWayWithSoundOnlyFailsNamingTheSourceAndLeavesNothing)
+{
+    expectBreakMidWayFailsAndLeavesNothing(true);
 }
 
 }  // namespace
