@@ -35,7 +35,7 @@ std::optional<double> BatchProgress::Pace::rate() const
 }
 
 BatchProgress::BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start)
-    : lanes_(std::max(lanes, 1)), lastEvent_(start), untakenLanes_(lanes_)
+    : lanes_(std::max(lanes, 1)), lastEvent_(start), freedLanes_(static_cast<size_t>(lanes_), 0)
 {
     tasks_.resize(tasks.size());
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -68,16 +68,13 @@ void BatchProgress::resume(Clock::time_point now)
     lastEvent_ = now;
 }
 
-// A task's pace counts from the moment its lane freed up, so that its
-// start-up belongs to it; the first tasks of the batch, whose lanes were
-// free from the start, count from their first report.
+// A task's pace counts from the moment its lane freed up (the batch's start
+// for the first ones), so that its start-up belongs to it.
 void BatchProgress::begin(Task& task)
 {
     task.state = State::Running;
     task.first = {runningTime_, task.converted};
-    if (untakenLanes_ > 0) {
-        --untakenLanes_;
-    } else if (!freedLanes_.empty()) {
+    if (!freedLanes_.empty()) {
         task.first = {freedLanes_.front(), 0};
         freedLanes_.pop_front();
     }

@@ -139,10 +139,8 @@ private:
     int64_t runningTime_ = 0;  // microseconds, as of the last event
     Clock::time_point lastEvent_;
     bool paused_ = false;
-    // The running time at which lanes freed up and no task has taken yet,
-    // and how many lanes no task has taken at all.
+    // The running time at which lanes freed up that no task has taken yet.
     std::deque<int64_t> freedLanes_;
-    int untakenLanes_;
     // The paces of finished tasks, by kind and for the whole batch.
     std::map<std::string, Pace> finishedPaces_;
     Pace finishedPace_;

@@ -133,9 +133,9 @@ TEST(BatchProgress, AStartingTaskBorrowsThePaceOfItsKindThenOfTheBatch)
     b.run(4, {{1, 2}});
     EXPECT_EQ(b.progress.taskSecondsLeft(1), (100 - 10) / 2);
     // No WMV task has run yet: the batch's pace so far stands in for it,
-    // 105 s of media in 24 s (task 0 measured from its first report, task
-    // 1 from the moment its lane freed up).
-    EXPECT_EQ(b.progress.secondsLeft(), std::llround(45 + 100.0 * 24 / 105));
+    // 110 s of media in 25 s (each task measured from the moment its lane
+    // freed up: the batch's start, the end of task 0).
+    EXPECT_EQ(b.progress.secondsLeft(), std::llround(45 + 100.0 * 25 / 110));
 }
 
 // An unknown duration counts as the known ones' average on its lane too,
@@ -155,36 +155,44 @@ TEST(BatchProgress, AnUnknownDurationTakesItsLaneForTheAverageUntilItIsTold)
     EXPECT_EQ(b.progress.secondsLeft(), 4 + 150);
 }
 
+// After a pause the estimate goes on from where it stood: five seconds
+// later it is five seconds less. (With one rate for the whole batch, the
+// fast MP3 task of the first seconds weighed less and less in the last
+// minute's rate, and the estimate rose by 4 s instead.)
 TEST(BatchProgress, PausedTimeDoesNotCount)
 {
-    Batch b(1, {{600 * kSecond}, {600 * kSecond}});
-    b.run(30, {{0, 2}});
+    Batch b(2, {{100 * kSecond, "mp3"}, {200 * kSecond, "h264"}, {100 * kSecond, "h264"}});
+    b.run(10, {{0, 10}, {1, 1}});
+    b.end(0);
+    b.run(10, {{1, 1}, {2, 1}});
     const auto before = b.progress.secondsLeft();
     ASSERT_TRUE(before);
+    EXPECT_EQ(before, 180);  // task 1's lane
     b.progress.pause(b.now);
     b.after(60s);
-    // A report queued before the pause arrives while paused.
-    b.report(0, b.converted[0]);
+    // A report sent before the pause arrives while paused.
+    b.report(1, b.converted[1]);
     EXPECT_EQ(b.progress.secondsLeft(), before);
     b.progress.resume(b.now);
     EXPECT_EQ(b.progress.secondsLeft(), before);
-    b.run(10, {{0, 2}});
-    EXPECT_EQ(b.progress.secondsLeft(), (1200 - 80) / 2);
-    EXPECT_EQ(b.progress.taskSecondsLeft(0), (600 - 80) / 2);
+    b.run(5, {{1, 1}, {2, 1}});
+    EXPECT_EQ(b.progress.secondsLeft(), *before - 5);
+    EXPECT_EQ(b.progress.taskSecondsLeft(2), 100 - 15);
 }
 
 // A clock that counts the machine's sleep jumps by hours between two
 // reports: those hours are not time the task spent converting.
 TEST(BatchProgress, ASleepOfTheMachineIsNotRunningTime)
 {
-    Batch b(2, {{600 * kSecond, "a"}, {600 * kSecond, "a"}});
-    b.run(30, {{0, 2}, {1, 3}});
+    Batch b(1, {{600 * kSecond}});
+    b.run(30, {{0, 2}});
     const auto before = b.progress.secondsLeft();
     ASSERT_EQ(before, (600 - 60) / 2);
     b.after(2h);
-    b.run(1, {{0, 2}, {1, 3}});
+    b.run(1, {{0, 2}});
     EXPECT_NEAR(double(*b.progress.secondsLeft()), double(*before), 10.0);
-    EXPECT_NEAR(double(*b.progress.taskSecondsLeft(1)), (600.0 - 93) / 3, 10.0);
+    b.run(10, {{0, 2}});
+    EXPECT_NEAR(double(*b.progress.taskSecondsLeft(0)), (600.0 - 82) / 2, 10.0);
 }
 
 }  // namespace
