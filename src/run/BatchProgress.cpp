@@ -25,6 +25,8 @@ void BatchProgress::Pace::add(const Pace& other)
 {
     converted += other.converted;
     runningTime += other.runningTime;
+    afterMedia += other.afterMedia;
+    finished += other.finished;
 }
 
 std::optional<double> BatchProgress::Pace::rate() const
@@ -94,6 +96,8 @@ void BatchProgress::progress(int task, int64_t converted, int64_t duration, Cloc
     t.converted = std::max<int64_t>(converted, 0);
     if (t.state == State::Waiting)
         begin(t);
+    if (!t.completeAt && t.duration > 0 && t.converted >= t.duration)
+        t.completeAt = runningTime_;
     const Sample sample{runningTime_, t.converted};
     if (t.samples.back().runningTime == sample.runningTime)
         t.samples.back() = sample;
@@ -125,7 +129,8 @@ void BatchProgress::ended(int task, End end, Clock::time_point now)
             t.converted = std::max(t.converted, t.duration);
         t.state = State::Finished;
         {
-            const Pace whole{t.converted - t.first.converted, runningTime_ - t.first.runningTime};
+            const Pace whole{t.converted - t.first.converted, runningTime_ - t.first.runningTime,
+                             runningTime_ - t.completeAt.value_or(runningTime_), 1};
             finishedPaces_[t.kind].add(whole);
             finishedPace_.add(whole);
         }
@@ -208,6 +213,25 @@ std::optional<double> BatchProgress::rateFor(const Task& task, const Paces& pace
     return paces.all.rate();
 }
 
+std::optional<double> BatchProgress::timeLeftOf(const Task& task, const Paces& known) const
+{
+    const Pace* kind = nullptr;
+    if (auto found = known.byKind.find(task.kind); found != known.byKind.end() && found->second.finished > 0)
+        kind = &found->second;
+    else if (known.all.finished > 0)
+        kind = &known.all;
+    const int64_t sinceComplete = task.completeAt ? runningTime_ - *task.completeAt : 0;
+    const double afterMedia = kind ? std::max(static_cast<double>(kind->afterMedia) / kind->finished - sinceComplete, 0.0)
+                                   : 0.0;
+    const int64_t media = remaining(task);
+    if (media == 0)
+        return afterMedia;
+    const std::optional<double> rate = rateFor(task, known);
+    if (!rate)
+        return std::nullopt;
+    return static_cast<double>(media) / *rate + afterMedia;
+}
+
 std::optional<double> BatchProgress::fraction() const
 {
     if (tasks_.empty())
@@ -237,25 +261,21 @@ std::optional<int> BatchProgress::percent() const
 // take the lane that frees up first, in order.
 std::optional<int64_t> BatchProgress::secondsLeft() const
 {
-    bool anythingLeft = false;
-    for (const Task& t : tasks_) {
-        if (!ongoing(t))
-            continue;
-        if (countedDuration(t) <= 0)
-            return std::nullopt;
-        anythingLeft = anythingLeft || remaining(t) > 0;
-    }
-    if (!anythingLeft)
+    if (allEnded())
         return 0;
+    for (const Task& t : tasks_) {
+        if (ongoing(t) && countedDuration(t) <= 0)
+            return std::nullopt;
+    }
     const Paces known = paces();
     std::vector<double> lanes;  // microseconds until each lane is free
     for (const Task& t : tasks_) {
         if (t.state != State::Running)
             continue;
-        const std::optional<double> rate = rateFor(t, known);
-        if (!rate)
+        const std::optional<double> left = timeLeftOf(t, known);
+        if (!left)
             return std::nullopt;
-        lanes.push_back(static_cast<double>(remaining(t)) / *rate);
+        lanes.push_back(*left);
     }
     lanes.resize(std::max<size_t>(lanes.size(), static_cast<size_t>(lanes_)), 0.0);
     for (const Task& t : tasks_) {
@@ -276,10 +296,10 @@ std::optional<int64_t> BatchProgress::taskSecondsLeft(int task) const
     const Task& t = tasks_[task];
     if (t.state != State::Running || t.duration <= 0)
         return std::nullopt;
-    const std::optional<double> rate = rateFor(t, paces());
-    if (!rate)
+    const std::optional<double> left = timeLeftOf(t, paces());
+    if (!left)
         return std::nullopt;
-    return wholeSeconds(static_cast<double>(remaining(t)) / *rate);
+    return wholeSeconds(*left);
 }
 
 bool BatchProgress::allEnded() const

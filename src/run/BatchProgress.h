@@ -10,7 +10,9 @@
 //
 // The time left is when the last lane of the batch finishes. Each running
 // task finishes at its own pace: media time converted per second of its
-// running time over its last minute. Each waiting task takes the first
+// running time over its last minute, and then takes as long as the
+// finished tasks of its kind took on average from their last media to their
+// end (the encoders' delayed frames, the file's trailer). Each waiting task takes the first
 // lane that frees up, in the converter's order, and converts at the pace
 // seen so far for tasks of its kind (the same profile and presets), or at
 // the pace of all tasks when none of its kind has been measured. Tasks of
@@ -100,13 +102,17 @@ private:
         std::string kind;
         int64_t converted = 0;
         State state = State::Waiting;
-        std::deque<Sample> samples;  // the last minute of it
-        Sample first{0, 0};          // since its lane took it
+        std::deque<Sample> samples;         // the last minute of it
+        Sample first{0, 0};                 // since its lane took it
+        std::optional<int64_t> completeAt;  // the running time it reported all its media at
     };
-    // Media time converted over running time, microseconds both.
+    // Media time converted over running time, microseconds both, and the
+    // running time finished tasks spent after their last media.
     struct Pace {
         int64_t converted = 0;
         int64_t runningTime = 0;
+        int64_t afterMedia = 0;
+        int finished = 0;
         void add(const Pace& other);
         std::optional<double> rate() const;
     };
@@ -132,6 +138,8 @@ private:
     // Microseconds of media per microsecond of running time: the task's
     // own over the last minute, else its kind's, else the batch's.
     std::optional<double> rateFor(const Task& task, const Paces& paces) const;
+    // Microseconds until a running task ends.
+    std::optional<double> timeLeftOf(const Task& task, const Paces& paces) const;
     static std::optional<double> recentRate(const std::deque<Sample>& samples);
 
     std::vector<Task> tasks_;

@@ -138,6 +138,30 @@ TEST(BatchProgress, AStartingTaskBorrowsThePaceOfItsKindThenOfTheBatch)
     EXPECT_EQ(b.progress.secondsLeft(), std::llround(45 + 100.0 * 25 / 110));
 }
 
+// The encoders' delayed frames and the file's trailer come after the last
+// media time a task reports: a task takes as long after it as the finished
+// ones of its kind took.
+TEST(BatchProgress, ARunningTaskEndsAsLongAfterItsLastMediaAsItsKindDid)
+{
+    Batch b(1, {{20 * kSecond, "h264"}, {30 * kSecond, "h264"}});
+    b.run(10, {{0, 2}});
+    b.after(4s);
+    b.report(0, 20 * kSecond);
+    b.end(0);
+    b.run(10, {{1, 1}});
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 20 + 4);
+    EXPECT_EQ(b.progress.secondsLeft(), 20 + 4);
+    b.run(20, {{1, 1}});
+    EXPECT_EQ(b.progress.fraction(), 1.0);
+    EXPECT_EQ(b.progress.secondsLeft(), 4);
+    b.after(3s);
+    b.report(1, 30 * kSecond);
+    EXPECT_EQ(b.progress.secondsLeft(), 1);
+    b.after(2s);
+    b.report(1, 30 * kSecond);
+    EXPECT_EQ(b.progress.secondsLeft(), 0);
+}
+
 // An unknown duration counts as the known ones' average on its lane too,
 // until the task reports its own.
 TEST(BatchProgress, AnUnknownDurationTakesItsLaneForTheAverageUntilItIsTold)
