@@ -9,23 +9,23 @@
 // its duration replaces the one given at the start.
 //
 // The time left is when the last lane of the batch finishes. Each running
-// task finishes at its own pace: media time converted per second of its
-// running time over its last minute, and then takes as long as the
-// finished tasks of its kind took on average from their last media to their
-// end (the encoders' delayed frames, the file's trailer). Each waiting task takes the first
-// lane that frees up, in the converter's order, and converts at the pace
-// seen so far for tasks of its kind (the same profile and presets), or at
-// the pace of all tasks when none of its kind has been measured. Tasks of
-// different profiles convert at paces ten times apart and more, so one
-// rate for the whole batch would be as wrong as the mix that happens to
-// run.
+// task finishes at its own pace (media time converted per second of its
+// running time over its last minute), and then takes as long as the
+// finished tasks of its kind took on average after their last media (the
+// encoders' delayed frames, the file's trailer). Each waiting task takes
+// the first lane that frees up, in the converter's order, and converts at
+// the pace seen so far for tasks of its kind (the same profile and
+// presets), or at the pace of all tasks when none of its kind has been
+// measured. Tasks of different profiles convert at paces ten times apart
+// and more, so one rate for the whole batch would be as wrong as the mix
+// that happens to run.
 //
 // Running time is a monotonic clock that stands still while the batch is
 // paused; a silence of more than `kLongestSilence` between two events (the
 // machine slept, on a clock that counts its sleep) does not count at all.
-// There is no time left ("N/A") while a
-// task has neither a pace of its own measured over a few seconds nor one
-// to borrow, nor while no duration is known.
+// There is no time left ("N/A") while a task has neither a pace of its own
+// measured over a few seconds nor one to borrow, nor while no duration is
+// known.
 
 #include <chrono>
 #include <cstdint>
