@@ -14,9 +14,9 @@ constexpr int64_t kWindowUs = duration_cast<microseconds>(BatchProgress::kRateWi
 constexpr int64_t kLeastUs = duration_cast<microseconds>(BatchProgress::kLeastMeasured).count();
 constexpr int64_t kSilenceUs = duration_cast<microseconds>(BatchProgress::kLongestSilence).count();
 
-int64_t wholeSeconds(double microseconds)
+int64_t wholeSeconds(double us)
 {
-    return static_cast<int64_t>(std::llround(microseconds / 1e6));
+    return static_cast<int64_t>(std::llround(us / 1e6));
 }
 
 }  // namespace
