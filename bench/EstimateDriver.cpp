@@ -4,19 +4,22 @@
 // second, and at the end compares each estimate with the time that was
 // really left.
 //
-//   qvx-bench-estimate [--jobs 3] [--durations known|unknown] [--pause-at S --pause 60] WORK_FOLDER
+//   qvx-bench-estimate [--jobs 3] [--durations known|probed|unknown] [--pause-at S --pause 60] WORK_FOLDER
 //
 // The sources (twelve test clips of 10 to 120 s, 480x270, 25 fps, stereo
 // sound) are made with the ffmpeg command line in WORK_FOLDER/sources once.
 // They go through profiles 100 (MPEG-4 AVI), 302 (H.264 MP4) and 600 (MP3)
-// in turn. "known" durations are what the window has (it probes every
-// source it adds); "unknown" is the command line's lot: a file's duration is
-// known once it has started. With --pause-at the batch is paused after S
+// in turn, each profile a kind of task of its own, as the window tells
+// them apart. "known" durations are what the window has (it probes every
+// source it adds); "probed" is the command line's way: the worker program
+// reads them before the batch starts; "unknown" is a batch of sources that
+// do not tell their duration until they have started. With --pause-at the batch is paused after S
 // seconds for --pause seconds, and the estimate just before and just after
 // is printed.
 
 #include "engine/Converter.h"
 #include "engine/QueueDispatcher.h"
+#include "engine/SourceDurations.h"
 #include "profiles/Profiles.h"
 #include "run/BatchProgress.h"
 
@@ -72,7 +75,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     int jobs = 3;
-    bool known = true;
+    std::string durationsFrom = "known";
     double pauseAt = -1;
     int pauseFor = 60;
     fs::path work;
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
         if (args[i] == "--jobs" && i + 1 < args.size())
             jobs = std::stoi(args[++i]);
         else if (args[i] == "--durations" && i + 1 < args.size())
-            known = args[++i] == "known";
+            durationsFrom = args[++i];
         else if (args[i] == "--pause-at" && i + 1 < args.size())
             pauseAt = std::stod(args[++i]);
         else if (args[i] == "--pause" && i + 1 < args.size())
@@ -89,8 +92,8 @@ int main(int argc, char** argv)
             work = args[i];
     }
     if (work.empty()) {
-        std::cerr << "usage: qvx-bench-estimate [--jobs N] [--durations known|unknown] [--pause-at S --pause 60] "
-                     "WORK_FOLDER\n";
+        std::cerr << "usage: qvx-bench-estimate [--jobs N] [--durations known|probed|unknown] [--pause-at S --pause "
+                     "60] WORK_FOLDER\n";
         return 2;
     }
     fs::create_directories(work / "sources");
@@ -103,7 +106,8 @@ int main(int argc, char** argv)
         std::cerr << converter.LastErrMsg() << "\n";
         return 1;
     }
-    std::vector<int64_t> durations;
+    std::vector<run::PlannedTask> tasks;
+    std::vector<std::string> sources;
     for (size_t i = 0; i < std::size(kDurations); ++i) {
         const std::string source = makeSource(work / "sources", static_cast<int>(i), kDurations[i]);
         const int row = kProfiles[i % std::size(kProfiles)];
@@ -115,11 +119,18 @@ int main(int argc, char** argv)
             profiles::captionOf(profiles::decodeRowProfileNumber(row)));
         const int task = converter.AddTask(source, {});
         converter.SetOutputFile(task, (work / "out" / ("out" + std::to_string(i) + extension)).string(), options);
-        durations.push_back(known ? int64_t(kDurations[i]) * 1'000'000 : 0);
+        tasks.push_back({durationsFrom == "known" ? int64_t(kDurations[i]) * 1'000'000 : 0, std::to_string(row)});
+        sources.push_back(source);
     }
 
     const Clock::time_point start = Clock::now();
-    run::BatchProgress batch(durations, start);
+    if (durationsFrom == "probed") {
+        const std::vector<int64_t> probed = engine::probeSourceDurations(converter.WorkerPath(), sources);
+        for (size_t i = 0; i < tasks.size(); ++i)
+            tasks[i].duration = probed[i];
+        std::printf("durations probed in %.2f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    run::BatchProgress batch(tasks, jobs, Clock::now());
     bool ended = false;
     int failures = 0;
     converter.OnProgress = [&](const engine::TProgressInfo& p) {
@@ -193,7 +204,7 @@ int main(int argc, char** argv)
     }
     std::printf("jobs %d, durations %s: batch %.1f s (%.0f s paused), %d failed, %zu estimates from a quarter on, "
                 "%d of them N/A\n",
-                jobs, known ? "known" : "unknown", wall, paused, failures, absolute.size() + notKnown, notKnown);
+                jobs, durationsFrom.c_str(), wall, paused, failures, absolute.size() + notKnown, notKnown);
     std::printf("error of the time left, where 10 s or more were left: median %.1f %%, largest %.1f %%\n",
                 100 * median(relative), relative.empty() ? 0.0 : 100 * *std::max_element(relative.begin(), relative.end()));
     std::printf("error in seconds: median %.1f, largest %.1f (batch running time %.0f s)\n", median(absolute),

@@ -106,7 +106,7 @@ void MainWindow::connectDesktop()
 void MainWindow::desktopFollows(run::BatchEvent event)
 {
     switch (event) {
-    case run::BatchEvent::Started: desktop_->started(run::sourceDurations(jobTable())); break;
+    case run::BatchEvent::Started: desktop_->started(run::plannedTasks(jobTable()), optionsDialog_->filesAtOnce()); break;
     case run::BatchEvent::Paused: desktop_->paused(); break;
     case run::BatchEvent::Resumed: desktop_->resumed(); break;
     case run::BatchEvent::Stopping: desktop_->stopping(); break;

@@ -10,15 +10,18 @@
 #include "engine/QueueDispatcher.h"
 #include "engine/Converter.h"
 #include "engine/Logger.h"
+#include "engine/SourceDurations.h"
 #include "jobs/OutputNaming.h"
 #include "platform/LogindSleepInhibitor.h"
 #include "profiles/Profiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -70,113 +73,179 @@ ProgressDisplay::Style displayStyleOf(ProgressStyle style)
     return ::isatty(STDERR_FILENO) != 0 ? ProgressDisplay::Style::Bar : ProgressDisplay::Style::Plain;
 }
 
+// The task options the window gives every file added under this profile
+// with these presets, and the outputs' extension.
+struct OutputRecipe {
+    engine::TOutputOptions options;
+    std::string extension;
+};
+
+std::optional<OutputRecipe> recipeOf(const Request& batch)
+{
+    const int row = batch.profile.rowProfileNumber;
+    const profiles::ProfileFields fields = profiles::fieldsFor(row, batch.profile.presets);
+    OutputRecipe recipe;
+    try {
+        recipe.options = profiles::taskOutputOptions(fields);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvinxvid-convert: profile " << row << ": " << e.what() << "\n";
+        return std::nullopt;
+    }
+    recipe.extension = profiles::outputExtensionOf(profiles::captionOf(profiles::decodeRowProfileNumber(row)));
+    return recipe;
+}
+
+// One batch from the loading of the engine to its end. Events name a task
+// by the position of its FILE, so that a file the converter refused still
+// has its place.
+class BatchConversion {
+public:
+    BatchConversion(const Request& batch, OutputRecipe recipe) : batch_(batch), recipe_(std::move(recipe)) {}
+    int run();
+
+private:
+    bool loadEngine();
+    // False when no file became a task.
+    bool addTasks();
+    void wireNotifications();
+    void ended(int task, const engine::TTerminateInfo& info);
+    bool start();
+    void pumpUntilEnded();
+
+    const Request& batch_;
+    const OutputRecipe recipe_;
+    engine::QueueDispatcher dispatcher_;
+    engine::Converter converter_{dispatcher_};
+    engine::Logger logger_{dispatcher_};
+    std::optional<ProgressDisplay> display_;
+    std::map<int, int> fileOfTask_;  // by the converter's task index
+    bool anyFailed_ = false;
+    bool batchEnded_ = false;
+    bool resultsLost_ = false;
+    platform::LogindSleepInhibitor sleepLock_{"QuorvinXvid"};
+};
+
+bool BatchConversion::loadEngine()
+{
+    logger_.SetLogLevel(4);
+    converter_.SetLogger(&logger_);
+    if (converter_.LoadAVLib(engine::runningProgramFolder()))
+        return true;
+    std::cerr << "quorvinxvid-convert: " << converter_.LastErrMsg() << "\n";
+    return false;
+}
+
+// When some files wait for a free lane, their durations are read first, so
+// that the time left counts them at their own length; files that all start
+// at once report their own.
+bool BatchConversion::addTasks()
+{
+    const bool someWait = batch_.files.size() > static_cast<size_t>(std::max(batch_.jobs, 1));
+    display_.emplace(std::cerr, std::cout, displayStyleOf(batch_.progress), batch_.files,
+                     someWait ? engine::probeSourceDurations(converter_.WorkerPath(), batch_.files) : std::vector<int64_t>(),
+                     batch_.jobs, batch_.nullAfterPaths ? '\0' : '\n');
+    std::set<std::string> namesTaken = sourcesIn(batch_.folder, batch_.files);
+    for (int position = 0; position < static_cast<int>(batch_.files.size()); ++position) {
+        const std::string& file = batch_.files[position];
+        int index = converter_.AddTask(file, {});
+        if (index < 0) {
+            display_->failed(position, converter_.LastErrMsg());
+            anyFailed_ = true;
+            continue;
+        }
+        std::string output = jobs::uniqueOutputPath(
+            {file, recipe_.extension, batch_.folder, batch_.overwrite, namesTaken, batch_.files});
+        namesTaken.insert(std::filesystem::path(output).filename().string());
+        // A refused output is kept by the converter: the task ends with its reason.
+        converter_.SetOutputFile(index, output, recipe_.options);
+        fileOfTask_[index] = position;
+    }
+    return !fileOfTask_.empty();
+}
+
+void BatchConversion::wireNotifications()
+{
+    converter_.OnProgress = [this](const engine::TProgressInfo& info) {
+        if (auto task = fileOfTask_.find(info.TaskIndex); task != fileOfTask_.end())
+            display_->progress(task->second, info);
+    };
+    converter_.OnTerminate = [this](const engine::TTerminateInfo& info) {
+        if (info.TaskIndex < 0) {
+            batchEnded_ = true;
+            return;
+        }
+        if (auto task = fileOfTask_.find(info.TaskIndex); task != fileOfTask_.end())
+            ended(task->second, info);
+    };
+    logger_.OnLog = [this](uint64_t thread, int level, const std::string& message) {
+        display_->message(engine::formatLogLine(thread, level, message));
+    };
+}
+
+void BatchConversion::ended(int file, const engine::TTerminateInfo& info)
+{
+    if (info.Finished) {
+        display_->finished(file, converter_.TaskOutputFile(info.TaskIndex));
+        if (!std::cout && !resultsLost_) {
+            resultsLost_ = true;
+            display_->message("quorvinxvid-convert: standard output is closed: the paths of finished files "
+                              "cannot be printed");
+        }
+        return;
+    }
+    anyFailed_ = true;
+    if (info.Exception)
+        display_->failed(file, info.ExceptionMsg);
+    else
+        display_->stopped(file);
+}
+
+bool BatchConversion::start()
+{
+    converter_.SetThreadPriority(batch_.priority);
+    converter_.SetOverwrite(batch_.overwrite);
+    // No sleep until the batch ends or is stopped; a crash lets go of the
+    // lock with the process.
+    if (std::string reason; batch_.inhibitSleep && !sleepLock_.hold(platform::batchSleepReason(fileOfTask_.size()), reason))
+        display_->message("quorvinxvid-convert: the computer may sleep during the batch: no sleep lock (" + reason + ")");
+    if (converter_.Start(batch_.jobs))
+        return true;
+    std::cerr << "quorvinxvid-convert: " << converter_.LastErrMsg() << "\n";
+    return false;
+}
+
+void BatchConversion::pumpUntilEnded()
+{
+    while (!batchEnded_) {
+        dispatcher_.pump(std::chrono::milliseconds(100));
+        if (interrupted && !converter_.Stopping() && converter_.Running()) {
+            sleepLock_.release();
+            converter_.Stop(false);
+        }
+    }
+    sleepLock_.release();
+}
+
+int BatchConversion::run()
+{
+    if (!loadEngine() || !addTasks())
+        return ExitFailed;
+    stopOnSignals();
+    wireNotifications();
+    if (!start())
+        return ExitFailed;
+    pumpUntilEnded();
+    return anyFailed_ || resultsLost_ ? ExitFailed : ExitOk;
+}
+
 }  // namespace
 
 int convertCommand(const Request& batch)
 {
-    // The task options the window gives every file added under this
-    // profile with these presets.
-    const int row = batch.profile.rowProfileNumber;
-    const profiles::ProfileFields fields = profiles::fieldsFor(row, batch.profile.presets);
-    engine::TOutputOptions options;
-    try {
-        options = profiles::taskOutputOptions(fields);
-    } catch (const std::exception& e) {
-        std::cerr << "quorvinxvid-convert: profile " << row << ": " << e.what() << "\n";
+    const std::optional<OutputRecipe> recipe = recipeOf(batch);
+    if (!recipe)
         return ExitFailed;
-    }
-    const std::string extension = profiles::outputExtensionOf(profiles::captionOf(profiles::decodeRowProfileNumber(row)));
-
-    engine::QueueDispatcher dispatcher;
-    engine::Converter converter(dispatcher);
-    engine::Logger logger(dispatcher);
-    logger.SetLogLevel(4);
-    converter.SetLogger(&logger);
-    if (!converter.LoadAVLib(engine::runningProgramFolder())) {
-        std::cerr << "quorvinxvid-convert: " << converter.LastErrMsg() << "\n";
-        return ExitFailed;
-    }
-
-    // Events name a task by the position of its FILE, so that a file the
-    // converter refused still has its place.
-    ProgressDisplay display(std::cerr, std::cout, displayStyleOf(batch.progress), batch.files,
-                            batch.nullAfterPaths ? '\0' : '\n');
-    std::map<int, int> fileOfTask;  // by the converter's task index
-    bool anyFailed = false;
-    std::set<std::string> namesTaken = sourcesIn(batch.folder, batch.files);
-    for (int position = 0; position < static_cast<int>(batch.files.size()); ++position) {
-        const std::string& file = batch.files[position];
-        int index = converter.AddTask(file, {});
-        if (index < 0) {
-            display.failed(position, converter.LastErrMsg());
-            anyFailed = true;
-            continue;
-        }
-        std::string output = jobs::uniqueOutputPath(
-            {file, extension, batch.folder, batch.overwrite, namesTaken, batch.files});
-        namesTaken.insert(std::filesystem::path(output).filename().string());
-        // A refused output is kept by the converter: the task ends with its reason.
-        converter.SetOutputFile(index, output, options);
-        fileOfTask[index] = position;
-    }
-    if (fileOfTask.empty())
-        return ExitFailed;
-
-    stopOnSignals();
-    bool batchEnded = false;
-    bool resultsLost = false;
-    converter.OnProgress = [&](const engine::TProgressInfo& info) {
-        if (auto task = fileOfTask.find(info.TaskIndex); task != fileOfTask.end())
-            display.progress(task->second, info);
-    };
-    converter.OnTerminate = [&](const engine::TTerminateInfo& info) {
-        if (info.TaskIndex < 0) {
-            batchEnded = true;
-            return;
-        }
-        auto task = fileOfTask.find(info.TaskIndex);
-        if (task == fileOfTask.end())
-            return;
-        const int file = task->second;
-        if (info.Finished) {
-            display.finished(file, converter.TaskOutputFile(info.TaskIndex));
-            if (!std::cout && !resultsLost) {
-                resultsLost = true;
-                display.message("quorvinxvid-convert: standard output is closed: the paths of finished files "
-                                "cannot be printed");
-            }
-            return;
-        }
-        anyFailed = true;
-        if (info.Exception)
-            display.failed(file, info.ExceptionMsg);
-        else
-            display.stopped(file);
-    };
-    logger.OnLog = [&](uint64_t thread, int level, const std::string& message) {
-        display.message(engine::formatLogLine(thread, level, message));
-    };
-
-    converter.SetThreadPriority(batch.priority);
-    converter.SetOverwrite(batch.overwrite);
-    // No sleep until the batch ends or is stopped; a crash lets go of the
-    // lock with the process.
-    platform::LogindSleepInhibitor sleepLock("QuorvinXvid");
-    if (std::string reason; batch.inhibitSleep && !sleepLock.hold(platform::batchSleepReason(fileOfTask.size()), reason))
-        display.message("quorvinxvid-convert: the computer may sleep during the batch: no sleep lock (" + reason + ")");
-    if (!converter.Start(batch.jobs)) {
-        std::cerr << "quorvinxvid-convert: " << converter.LastErrMsg() << "\n";
-        return ExitFailed;
-    }
-    while (!batchEnded) {
-        dispatcher.pump(std::chrono::milliseconds(100));
-        if (interrupted && !converter.Stopping() && converter.Running()) {
-            sleepLock.release();
-            converter.Stop(false);
-        }
-    }
-    sleepLock.release();
-    return anyFailed || resultsLost ? ExitFailed : ExitOk;
+    return BatchConversion(batch, *recipe).run();
 }
 
 }  // namespace cli

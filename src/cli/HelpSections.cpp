@@ -58,12 +58,15 @@ constexpr HelpItem kProgressLines[] = {
      "Progress of task T (0 for the first FILE, in the order given): P the percentage converted (whole "
      "number, N/A while the source's duration is unknown), F the frames converted per second, S the media "
      "time converted in seconds (three decimals), B the size of the output so far in bytes, E the seconds "
-     "this file still takes (N/A until its rate has been measured for a few seconds)."},
+     "this file still takes at its pace of the last minute (N/A until it has been measured for a few "
+     "seconds)."},
     {"batch\tpercent=P\teta=E\tdone=D\tfailed=F\trunning=R",
      "The whole batch, after each change of these figures: P the percentage of the batch's source "
-     "duration converted (a file not started yet counts as long as the average of those started; N/A "
-     "while none is known), E the seconds the batch still takes at the rate of its last minute (N/A at "
-     "first), D the files finished, F the files failed, R the files being converted."},
+     "duration converted (the durations are read before the batch starts; a file whose duration is not "
+     "known counts as long as the average of the others; N/A while none is known), E the seconds until the "
+     "last file finishes, each running file at its own pace and each waiting one at the pace of those "
+     "converted so far, N at once for --jobs N (N/A at first), D the files finished, F the files failed, "
+     "R the files being converted."},
     {"end\ttask=T\tresult=finished\tfile=SOURCE\toutput=PATH",
      "Task T finished; PATH is its output, also printed on standard output."},
     {"end\ttask=T\tresult=failed\tfile=SOURCE\treason=TEXT", "Task T failed, for the reason given."},

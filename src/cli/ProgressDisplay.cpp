@@ -19,18 +19,28 @@ std::string timeLeftText(std::optional<int64_t> seconds)
     return text;
 }
 
+// Every file converts with the same profile: one kind of task. A running
+// task's own report of its duration replaces the one given here.
+std::vector<run::PlannedTask> plannedTasks(const std::vector<int64_t>& durations, size_t count)
+{
+    std::vector<run::PlannedTask> tasks(count);
+    for (size_t i = 0; i < count && i < durations.size(); ++i)
+        tasks[i].duration = durations[i];
+    return tasks;
+}
+
 }  // namespace
 
-// Every file's duration is unknown at first: each task reports its own.
 ProgressDisplay::ProgressDisplay(std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
-                                 char pathEnd, std::function<Clock::time_point()> now)
+                                 const std::vector<int64_t>& durations, int lanes, char pathEnd,
+                                 std::function<Clock::time_point()> now)
     : out_(out),
       results_(results),
       style_(style),
       names_(std::move(names)),
       pathEnd_(pathEnd),
       now_(std::move(now)),
-      batch_(std::vector<int64_t>(names_.size(), 0), now_())
+      batch_(plannedTasks(durations, names_.size()), lanes, now_())
 {
 }
 

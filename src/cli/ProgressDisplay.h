@@ -24,13 +24,15 @@ class ProgressDisplay {
 public:
     enum class Style { Bar, Plain, Lines };
 
-    // `names`: the file shown for each task. `results` gets the
-    // output paths, each followed by `pathEnd`; when it is the same
-    // terminal, the live block is cleared around them. `now` is the
-    // batch's clock.
+    // `names`: the file shown for each task; `durations`: each one's
+    // source duration in microseconds, not positive when unknown; `lanes`:
+    // how many convert at once. `results` gets the output paths, each
+    // followed by `pathEnd`; when it is the same terminal, the live block
+    // is cleared around them. `now` is the batch's clock.
     using Clock = run::BatchProgress::Clock;
     ProgressDisplay(
-        std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names, char pathEnd = '\n',
+        std::ostream& out, std::ostream& results, Style style, std::vector<std::string> names,
+        const std::vector<int64_t>& durations, int lanes, char pathEnd = '\n',
         std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     void progress(int task, const engine::TProgressInfo& info);

@@ -20,9 +20,11 @@ QString timeLeftText(std::optional<int64_t> seconds)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::vector<int64_t> sourceDurations(const jobs::JobTable& table)
+std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table)
 {
-    std::vector<int64_t> durations;
+    const QStringList profiles = table.subItemOfEveryRow(jobs::siProfileRow);
+    const QStringList presets = table.subItemOfEveryRow(jobs::siPreset);
+    std::vector<PlannedTask> tasks;
     for (const QString& text : table.subItemOfEveryRow(jobs::siDuration)) {
         const QStringList parts = text.split(QLatin1Char(':'));
         int64_t seconds = 0;
@@ -32,9 +34,11 @@ std::vector<int64_t> sourceDurations(const jobs::JobTable& table)
             seconds = seconds * 60 + part.toLongLong(&number);
             ok = ok && number;
         }
-        durations.push_back(ok ? seconds * 1'000'000 : 0);
+        const qsizetype row = static_cast<qsizetype>(tasks.size());
+        const QString kind = profiles.value(row) + QLatin1Char('/') + presets.value(row);
+        tasks.push_back({ok ? seconds * 1'000'000 : 0, kind.toStdString()});
     }
-    return durations;
+    return tasks;
 }
 
 BatchDesktop::BatchDesktop(platform::DesktopSession& session, BatchDesktopHooks hooks)
@@ -63,9 +67,9 @@ void BatchDesktop::allowSleep()
     holdingSleep_ = false;
 }
 
-void BatchDesktop::started(std::vector<int64_t> durations)
+void BatchDesktop::started(std::vector<PlannedTask> tasks, int lanes)
 {
-    progress_.emplace(std::move(durations), hooks_.now());
+    progress_.emplace(std::move(tasks), lanes, hooks_.now());
     stoppedByUser_ = false;
     anyFailed_ = false;
     launcherShown_ = 0;

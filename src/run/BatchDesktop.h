@@ -47,9 +47,9 @@ public:
 
     BatchDesktop(platform::DesktopSession& session, BatchDesktopHooks hooks);
 
-    // `durations`: each task's source duration in microseconds, not
-    // positive when unknown.
-    void started(std::vector<int64_t> durations);
+    // `tasks`: the batch's tasks in the converter's order; `lanes`: how
+    // many it converts at once.
+    void started(std::vector<PlannedTask> tasks, int lanes);
     void paused();
     void resumed();
     void stopping();
@@ -83,9 +83,10 @@ private:
     BatchProgress::Clock::time_point launcherAt_{};
 };
 
-// Each row's source duration in microseconds, read from its duration
-// column ("00:01:30"); not positive where it says "N/A".
-std::vector<int64_t> sourceDurations(const jobs::JobTable& table);
+// Each row as a task: its source duration in microseconds, read from its
+// duration column ("00:01:30", not positive where it says "N/A"), and its
+// profile and presets as its kind.
+std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table);
 
 // "00:03:10"; hours beyond 24 are kept ("27:00:00"). "N/A" for none.
 QString timeLeftText(std::optional<int64_t> seconds);

@@ -12,36 +12,53 @@ using std::chrono::microseconds;
 
 constexpr int64_t kWindowUs = duration_cast<microseconds>(BatchProgress::kRateWindow).count();
 constexpr int64_t kLeastUs = duration_cast<microseconds>(BatchProgress::kLeastMeasured).count();
+constexpr int64_t kSilenceUs = duration_cast<microseconds>(BatchProgress::kLongestSilence).count();
 
-std::optional<int64_t> secondsFor(int64_t remaining, std::optional<double> rate)
+int64_t wholeSeconds(double us)
 {
-    if (!rate || *rate <= 0)
-        return std::nullopt;
-    return static_cast<int64_t>(std::llround(static_cast<double>(remaining) / *rate / 1e6));
+    return static_cast<int64_t>(std::llround(us / 1e6));
 }
 
 }  // namespace
 
-BatchProgress::BatchProgress(std::vector<int64_t> durations, Clock::time_point start) : runningSince_(start)
+void BatchProgress::Pace::add(const Pace& other)
 {
-    tasks_.resize(durations.size());
-    for (size_t i = 0; i < durations.size(); ++i)
-        tasks_[i].duration = durations[i];
-    samples_.push_back({0, 0});
+    converted += other.converted;
+    runningTime += other.runningTime;
+    afterMedia += other.afterMedia;
+    finished += other.finished;
 }
 
-int64_t BatchProgress::runningTime(Clock::time_point now) const
+std::optional<double> BatchProgress::Pace::rate() const
+{
+    if (converted <= 0 || runningTime <= 0)
+        return std::nullopt;
+    return static_cast<double>(converted) / static_cast<double>(runningTime);
+}
+
+BatchProgress::BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start)
+    : lanes_(std::max(lanes, 1)), lastEvent_(start), freedLanes_(static_cast<size_t>(lanes_), 0)
+{
+    tasks_.resize(tasks.size());
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        tasks_[i].duration = tasks[i].duration;
+        tasks_[i].kind = std::move(tasks[i].kind);
+    }
+}
+
+void BatchProgress::advance(Clock::time_point now)
 {
     if (paused_)
-        return runningBefore_;
-    return runningBefore_ + std::max<int64_t>(duration_cast<microseconds>(now - runningSince_).count(), 0);
+        return;
+    const int64_t step = duration_cast<microseconds>(now - lastEvent_).count();
+    if (step > 0 && step <= kSilenceUs)
+        runningTime_ += step;
+    lastEvent_ = std::max(lastEvent_, now);
 }
 
 void BatchProgress::pause(Clock::time_point now)
 {
-    if (paused_)
-        return;
-    runningBefore_ = runningTime(now);
+    advance(now);
     paused_ = true;
 }
 
@@ -50,44 +67,20 @@ void BatchProgress::resume(Clock::time_point now)
     if (!paused_)
         return;
     paused_ = false;
-    runningSince_ = now;
+    lastEvent_ = now;
 }
 
-void BatchProgress::addSample(std::deque<Sample>& samples, Sample sample)
+// A task's pace counts from the moment its lane freed up (the batch's start
+// for the first ones), so that its start-up belongs to it.
+void BatchProgress::begin(Task& task)
 {
-    if (!samples.empty() && samples.back().runningTime == sample.runningTime)
-        samples.back() = sample;
-    else
-        samples.push_back(sample);
-    // Keep one sample at or before the window's start, so that the rate
-    // always spans the whole window once there is that much.
-    while (samples.size() > 2 && samples[1].runningTime <= sample.runningTime - kWindowUs)
-        samples.pop_front();
-}
-
-std::optional<double> BatchProgress::rateOf(const std::deque<Sample>& samples)
-{
-    if (samples.size() < 2)
-        return std::nullopt;
-    const Sample& last = samples.back();
-    // The first sample may lie a little before the window: interpolate to
-    // its start when it does.
-    Sample first = samples.front();
-    if (first.runningTime < last.runningTime - kWindowUs) {
-        const Sample& next = samples[1];
-        const int64_t start = last.runningTime - kWindowUs;
-        const double share = static_cast<double>(start - first.runningTime) / (next.runningTime - first.runningTime);
-        first = {start, first.converted + static_cast<int64_t>(share * (next.converted - first.converted))};
+    task.state = State::Running;
+    task.first = {runningTime_, task.converted};
+    if (!freedLanes_.empty()) {
+        task.first = {freedLanes_.front(), 0};
+        freedLanes_.pop_front();
     }
-    const int64_t span = last.runningTime - first.runningTime;
-    if (span < kLeastUs)
-        return std::nullopt;
-    return static_cast<double>(last.converted - first.converted) / span;
-}
-
-void BatchProgress::sample(Clock::time_point now)
-{
-    addSample(samples_, {runningTime(now), convertedTotal()});
+    task.samples = {task.first};
 }
 
 void BatchProgress::progress(int task, int64_t converted, int64_t duration, Clock::time_point now)
@@ -95,14 +88,25 @@ void BatchProgress::progress(int task, int64_t converted, int64_t duration, Cloc
     if (!valid(task))
         return;
     Task& t = tasks_[task];
-    if (t.state != State::Waiting && t.state != State::Running)
+    if (!ongoing(t))
         return;
-    t.state = State::Running;
+    advance(now);
     if (duration > 0)
         t.duration = duration;
     t.converted = std::max<int64_t>(converted, 0);
-    addSample(t.samples, {runningTime(now), t.converted});
-    sample(now);
+    if (t.state == State::Waiting)
+        begin(t);
+    if (!t.completeAt && t.duration > 0 && t.converted >= t.duration)
+        t.completeAt = runningTime_;
+    const Sample sample{runningTime_, t.converted};
+    if (t.samples.back().runningTime == sample.runningTime)
+        t.samples.back() = sample;
+    else
+        t.samples.push_back(sample);
+    // Keep one sample at or before the window's start, so that the rate
+    // spans the whole window once there is that much.
+    while (t.samples.size() > 2 && t.samples[1].runningTime <= sample.runningTime - kWindowUs)
+        t.samples.pop_front();
 }
 
 void BatchProgress::ended(int task, End end, Clock::time_point now)
@@ -110,18 +114,31 @@ void BatchProgress::ended(int task, End end, Clock::time_point now)
     if (!valid(task))
         return;
     Task& t = tasks_[task];
+    if (!ongoing(t))
+        return;
+    advance(now);
+    // A task that finished before its first report ran all the same.
+    if (t.state == State::Waiting && end == End::Finished)
+        begin(t);
+    if (t.state == State::Running)
+        freedLanes_.push_back(runningTime_);
     switch (end) {
     case End::Finished:
-        t.state = State::Finished;
         // What the last reports did not show was converted too.
         if (t.duration > 0)
             t.converted = std::max(t.converted, t.duration);
+        t.state = State::Finished;
+        {
+            const Pace whole{t.converted - t.first.converted, runningTime_ - t.first.runningTime,
+                             runningTime_ - t.completeAt.value_or(runningTime_), 1};
+            finishedPaces_[t.kind].add(whole);
+            finishedPace_.add(whole);
+        }
         break;
     case End::Failed: t.state = State::Failed; break;
     case End::Stopped: t.state = State::Stopped; break;
     }
     t.samples.clear();
-    sample(now);
 }
 
 int64_t BatchProgress::countedDuration(const Task& task) const
@@ -139,12 +156,80 @@ int64_t BatchProgress::countedDuration(const Task& task) const
     return known == 0 ? 0 : sum / known;
 }
 
-int64_t BatchProgress::convertedTotal() const
+int64_t BatchProgress::remaining(const Task& task) const
 {
-    int64_t total = 0;
-    for (const Task& t : tasks_)
-        total += t.converted;
-    return total;
+    return std::max<int64_t>(countedDuration(task) - task.converted, 0);
+}
+
+std::optional<double> BatchProgress::recentRate(const std::deque<Sample>& samples)
+{
+    if (samples.size() < 2)
+        return std::nullopt;
+    const Sample& last = samples.back();
+    // The first sample may lie a little before the window: interpolate to
+    // its start when it does.
+    Sample first = samples.front();
+    if (first.runningTime < last.runningTime - kWindowUs) {
+        const Sample& next = samples[1];
+        const int64_t start = last.runningTime - kWindowUs;
+        const double share = static_cast<double>(start - first.runningTime) / (next.runningTime - first.runningTime);
+        first = {start, first.converted + static_cast<int64_t>(share * (next.converted - first.converted))};
+    }
+    const int64_t span = last.runningTime - first.runningTime;
+    if (span < kLeastUs)
+        return std::nullopt;
+    return Pace{last.converted - first.converted, span}.rate();
+}
+
+BatchProgress::Pace BatchProgress::paceOf(const Task& task) const
+{
+    if (task.state != State::Running || task.samples.empty())
+        return {};
+    const Pace pace{task.converted - task.first.converted, task.samples.back().runningTime - task.first.runningTime};
+    return pace.runningTime < kLeastUs ? Pace{} : pace;
+}
+
+BatchProgress::Paces BatchProgress::paces() const
+{
+    Paces paces{finishedPaces_, finishedPace_};
+    for (const Task& t : tasks_) {
+        const Pace pace = paceOf(t);
+        paces.byKind[t.kind].add(pace);
+        paces.all.add(pace);
+    }
+    return paces;
+}
+
+std::optional<double> BatchProgress::rateFor(const Task& task, const Paces& paces) const
+{
+    if (task.state == State::Running) {
+        if (const std::optional<double> own = recentRate(task.samples))
+            return own;
+    }
+    if (auto kind = paces.byKind.find(task.kind); kind != paces.byKind.end()) {
+        if (const std::optional<double> rate = kind->second.rate())
+            return rate;
+    }
+    return paces.all.rate();
+}
+
+std::optional<double> BatchProgress::timeLeftOf(const Task& task, const Paces& known) const
+{
+    const Pace* kind = nullptr;
+    if (auto found = known.byKind.find(task.kind); found != known.byKind.end() && found->second.finished > 0)
+        kind = &found->second;
+    else if (known.all.finished > 0)
+        kind = &known.all;
+    const int64_t sinceComplete = task.completeAt ? runningTime_ - *task.completeAt : 0;
+    const double afterMedia = kind ? std::max(static_cast<double>(kind->afterMedia) / kind->finished - sinceComplete, 0.0)
+                                   : 0.0;
+    const int64_t media = remaining(task);
+    if (media == 0)
+        return afterMedia;
+    const std::optional<double> rate = rateFor(task, known);
+    if (!rate)
+        return std::nullopt;
+    return static_cast<double>(media) / *rate + afterMedia;
 }
 
 std::optional<double> BatchProgress::fraction() const
@@ -152,16 +237,15 @@ std::optional<double> BatchProgress::fraction() const
     if (tasks_.empty())
         return 1.0;
     int64_t total = 0;
-    int64_t remaining = 0;
+    int64_t left = 0;
     for (const Task& t : tasks_) {
-        const int64_t duration = countedDuration(t);
-        total += duration;
-        if (t.state == State::Waiting || t.state == State::Running)
-            remaining += std::max<int64_t>(duration - t.converted, 0);
+        total += countedDuration(t);
+        if (ongoing(t))
+            left += remaining(t);
     }
     if (total <= 0)
         return allEnded() ? std::optional<double>(1.0) : std::nullopt;
-    return 1.0 - static_cast<double>(remaining) / static_cast<double>(total);
+    return 1.0 - static_cast<double>(left) / static_cast<double>(total);
 }
 
 std::optional<int> BatchProgress::percent() const
@@ -173,20 +257,36 @@ std::optional<int> BatchProgress::percent() const
     return static_cast<int>(std::floor(*share * 100 + 1e-9));
 }
 
+// The running tasks hold their lanes until they finish; the waiting ones
+// take the lane that frees up first, in order.
 std::optional<int64_t> BatchProgress::secondsLeft() const
 {
-    int64_t remaining = 0;
-    for (const Task& t : tasks_) {
-        if (t.state != State::Waiting && t.state != State::Running)
-            continue;
-        const int64_t duration = countedDuration(t);
-        if (duration <= 0)
-            return std::nullopt;
-        remaining += std::max<int64_t>(duration - t.converted, 0);
-    }
-    if (remaining == 0)
+    if (allEnded())
         return 0;
-    return secondsFor(remaining, rateOf(samples_));
+    for (const Task& t : tasks_) {
+        if (ongoing(t) && countedDuration(t) <= 0)
+            return std::nullopt;
+    }
+    const Paces known = paces();
+    std::vector<double> lanes;  // microseconds until each lane is free
+    for (const Task& t : tasks_) {
+        if (t.state != State::Running)
+            continue;
+        const std::optional<double> left = timeLeftOf(t, known);
+        if (!left)
+            return std::nullopt;
+        lanes.push_back(*left);
+    }
+    lanes.resize(std::max<size_t>(lanes.size(), static_cast<size_t>(lanes_)), 0.0);
+    for (const Task& t : tasks_) {
+        if (t.state != State::Waiting)
+            continue;
+        const std::optional<double> rate = rateFor(t, known);
+        if (!rate)
+            return std::nullopt;
+        *std::min_element(lanes.begin(), lanes.end()) += static_cast<double>(remaining(t)) / *rate;
+    }
+    return wholeSeconds(*std::max_element(lanes.begin(), lanes.end()));
 }
 
 std::optional<int64_t> BatchProgress::taskSecondsLeft(int task) const
@@ -196,13 +296,15 @@ std::optional<int64_t> BatchProgress::taskSecondsLeft(int task) const
     const Task& t = tasks_[task];
     if (t.state != State::Running || t.duration <= 0)
         return std::nullopt;
-    return secondsFor(std::max<int64_t>(t.duration - t.converted, 0), rateOf(t.samples));
+    const std::optional<double> left = timeLeftOf(t, paces());
+    if (!left)
+        return std::nullopt;
+    return wholeSeconds(*left);
 }
 
 bool BatchProgress::allEnded() const
 {
-    return std::none_of(tasks_.begin(), tasks_.end(),
-                        [](const Task& t) { return t.state == State::Waiting || t.state == State::Running; });
+    return std::none_of(tasks_.begin(), tasks_.end(), [this](const Task& t) { return ongoing(t); });
 }
 
 int BatchProgress::count(State state) const

@@ -8,34 +8,62 @@
 // known counts as the average of the known ones; a task's own report of
 // its duration replaces the one given at the start.
 //
-// The time left is what remains to convert over the rate of the last
-// minute of running time: media time converted by all tasks together per
-// second of the batch's running time, which is a monotonic clock that
-// stands still while the batch is paused (and while the machine sleeps).
-// There is no time left ("N/A") until the rate has been measured over a
-// few seconds, nor while no duration is known.
+// The time left is when the last lane of the batch finishes. Each running
+// task finishes at its own pace (media time converted per second of its
+// running time over its last minute), and then takes as long as the
+// finished tasks of its kind took on average after their last media (the
+// encoders' delayed frames, the file's trailer). Each waiting task takes
+// the first lane that frees up, in the converter's order, and converts at
+// the pace seen so far for tasks of its kind (the same profile and
+// presets), or at the pace of all tasks when none of its kind has been
+// measured. Tasks of different profiles convert at paces ten times apart
+// and more, so one rate for the whole batch would be as wrong as the mix
+// that happens to run.
+//
+// Running time is a monotonic clock that stands still while the batch is
+// paused; a silence of more than `kLongestSilence` between two events (the
+// machine slept, on a clock that counts its sleep) does not count at all.
+// There is no time left ("N/A") while a task has neither a pace of its own
+// measured over a few seconds nor one to borrow, nor while no duration is
+// known.
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace run {
+
+// A task as the batch starts: its source duration in microseconds (not
+// positive when it is not known), and its kind: tasks of one kind convert
+// at one pace.
+struct PlannedTask {
+    PlannedTask() = default;
+    PlannedTask(int64_t sourceDuration, std::string taskKind = {}) : duration(sourceDuration), kind(std::move(taskKind)) {}
+    int64_t duration = 0;
+    std::string kind;
+};
 
 class BatchProgress {
 public:
     using Clock = std::chrono::steady_clock;
     enum class End { Finished, Failed, Stopped };
 
-    // The rate is measured over this much running time...
+    // A task's pace is measured over this much of its running time...
     static constexpr std::chrono::seconds kRateWindow{60};
-    // ...and only once there is at least this much of it.
+    // ...and is its own only once there is at least this much of it.
     static constexpr std::chrono::seconds kLeastMeasured{3};
+    // Running tasks report twice a second: a silence this long is the
+    // machine asleep, not work.
+    static constexpr std::chrono::seconds kLongestSilence{10};
 
-    // `durations`: each task's source duration in microseconds, not positive
-    // when it is not known. The batch starts running at `start`.
-    BatchProgress(std::vector<int64_t> durations, Clock::time_point start);
+    // `lanes`: how many tasks the converter runs at once. The batch starts
+    // running at `start`.
+    BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start);
 
     // A task's report: media time converted and, when positive, its source
     // duration, both in microseconds. Reports of ended tasks are ignored.
@@ -50,7 +78,8 @@ public:
     std::optional<double> fraction() const;
     // The same in whole percent, rounded down: 100 only when all is converted.
     std::optional<int> percent() const;
-    // Whole seconds left for the batch and for one running task.
+    // Whole seconds left for the batch and for one running task, as of the
+    // last report.
     std::optional<int64_t> secondsLeft() const;
     std::optional<int64_t> taskSecondsLeft(int task) const;
 
@@ -70,27 +99,59 @@ private:
     };
     struct Task {
         int64_t duration = 0;  // not positive: unknown
+        std::string kind;
         int64_t converted = 0;
         State state = State::Waiting;
-        std::deque<Sample> samples;
+        std::deque<Sample> samples;         // the last minute of it
+        Sample first{0, 0};                 // since its lane took it
+        std::optional<int64_t> completeAt;  // the running time it reported all its media at
+    };
+    // Media time converted over running time, microseconds both, and the
+    // running time finished tasks spent after their last media.
+    struct Pace {
+        int64_t converted = 0;
+        int64_t runningTime = 0;
+        int64_t afterMedia = 0;
+        int finished = 0;
+        void add(const Pace& other);
+        std::optional<double> rate() const;
+    };
+    struct Paces {
+        std::map<std::string, Pace> byKind;
+        Pace all;
     };
 
     bool valid(int task) const { return task >= 0 && task < tasks(); }
+    bool ongoing(const Task& task) const { return task.state == State::Waiting || task.state == State::Running; }
     int count(State state) const;
-    int64_t runningTime(Clock::time_point now) const;
+    // Moves the running time on to `now`.
+    void advance(Clock::time_point now);
+    void begin(Task& task);
     // The duration a task counts with: its own, or the known ones' average.
     int64_t countedDuration(const Task& task) const;
-    int64_t convertedTotal() const;
-    void sample(Clock::time_point now);
-    static void addSample(std::deque<Sample>& samples, Sample sample);
-    // Microseconds of media per microsecond of running time over the window.
-    static std::optional<double> rateOf(const std::deque<Sample>& samples);
+    int64_t remaining(const Task& task) const;
+    // What a running task's whole run has shown so far, once it has run
+    // long enough to show anything.
+    Pace paceOf(const Task& task) const;
+    // Of the finished tasks and the running ones, by kind and in all.
+    Paces paces() const;
+    // Microseconds of media per microsecond of running time: the task's
+    // own over the last minute, else its kind's, else the batch's.
+    std::optional<double> rateFor(const Task& task, const Paces& paces) const;
+    // Microseconds until a running task ends.
+    std::optional<double> timeLeftOf(const Task& task, const Paces& paces) const;
+    static std::optional<double> recentRate(const std::deque<Sample>& samples);
 
     std::vector<Task> tasks_;
-    Clock::time_point runningSince_;
-    int64_t runningBefore_ = 0;  // running time before the last resume, microseconds
+    int lanes_;
+    int64_t runningTime_ = 0;  // microseconds, as of the last event
+    Clock::time_point lastEvent_;
     bool paused_ = false;
-    std::deque<Sample> samples_;  // of the whole batch
+    // The running time at which lanes freed up that no task has taken yet.
+    std::deque<int64_t> freedLanes_;
+    // The paces of finished tasks, by kind and for the whole batch.
+    std::map<std::string, Pace> finishedPaces_;
+    Pace finishedPace_;
 };
 
 }  // namespace run

@@ -23,4 +23,17 @@ int probeCommand(const Arguments& args)
     return ExitOk;
 }
 
+int durationsCommand(const Arguments& args)
+{
+    if (!args.empty()) {
+        std::cerr << "usage: quorvinxvid-worker --durations < NUL-terminated file names\n";
+        return ExitBadArguments;
+    }
+    for (std::string file; std::getline(std::cin, file, '\0');) {
+        engine::AVProbe probe;
+        std::cout << (probe.LoadFile(file) ? probe.FileStreamInfo().Duration : 0) << std::endl;
+    }
+    return ExitOk;
+}
+
 }  // namespace worker

@@ -25,4 +25,9 @@ int workerCommand(const Arguments& args);
 // --probe FILE: duration in microseconds, size in bytes, the file's description.
 int probeCommand(const Arguments& args);
 
+// --durations: for each NUL-terminated file name on standard input, one
+// line on standard output with its duration in microseconds (0 when it is
+// not known or the file cannot be read), as soon as it is read.
+int durationsCommand(const Arguments& args);
+
 }  // namespace worker

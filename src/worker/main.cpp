@@ -1,7 +1,7 @@
 // quorvinxvid-worker: the converter's worker program, the part of the
 // converter that loads the media libraries. The converter starts it as its
 // worker server, or once per task when no server runs; the command line's
-// --probe runs here too.
+// --probe and its reading of the sources' durations run here too.
 
 #include "worker/WorkerCommands.h"
 
@@ -19,6 +19,7 @@ constexpr Mode modes[] = {
     {"--server", worker::serverCommand},
     {"--worker", worker::workerCommand},
     {"--probe", worker::probeCommand},
+    {"--durations", worker::durationsCommand},
 };
 
 }  // namespace
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
         if (mode.option == first)
             return mode.run(worker::Arguments(argv + 2, argv + argc));
     }
-    std::cerr << "usage: quorvinxvid-worker --server | --worker | --probe FILE\n"
+    std::cerr << "usage: quorvinxvid-worker --server | --worker | --probe FILE | --durations\n"
                  "  (run by the converter and by quorvinxvid-convert)\n";
     return worker::ExitBadArguments;
 }

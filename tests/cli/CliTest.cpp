@@ -236,4 +236,33 @@ TEST(Cli, ProgressLinesTellEveryEventOfEveryFileInOrder)
     EXPECT_EQ(batchLines.back(), "batch\tpercent=100\teta=0\tdone=1\tfailed=1\trunning=0");
 }
 
+// The sources' durations are read before the batch: a file still waiting
+// counts at its own length, not as the average of those started so far
+// (which would say 50 % here).
+TEST(Cli, TheBatchCountsWaitingFilesAtTheirOwnLength)
+{
+    testsupport::TempDir out;
+    const std::string shortClip = testsupport::makeClip({.name = "cli one second.mkv", .seconds = 1, .extraArgs = {}});
+    const std::string longClip = testsupport::makeClip({.name = "cli three seconds.mkv", .seconds = 3, .extraArgs = {}});
+    std::string errors;
+    ASSERT_EQ(testsupport::runCommand("(" + tool() + " --profile 600 --jobs 1 --progress=lines -o " +
+                                          q(out.path().string()) + " " + q(shortClip) + " " + q(longClip) +
+                                          " 2>&1 >/dev/null)",
+                                      &errors),
+              0)
+        << errors;
+    std::istringstream lines(errors);
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("batch\t", 0) != 0)
+            continue;
+        auto fields = fieldsOf(line, keys);
+        if (fields["done"] == "1") {
+            EXPECT_EQ(fields["percent"], "25") << line;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no batch line after the first file:\n" << errors;
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ const QString kWhy = QStringLiteral("inhibitSleep: 正在转换一批文件（�
 
 TEST_F(BatchDesktopTest, TheSleepLockIsHeldWhileTheBatchConverts)
 {
-    desktop->started({10 * kSecond, 10 * kSecond});
+    desktop->started({{10 * kSecond}, {10 * kSecond}}, 1);
     EXPECT_TRUE(session.sleepHeld);
     desktop->paused();
     EXPECT_FALSE(session.sleepHeld);
@@ -73,11 +73,11 @@ TEST_F(BatchDesktopTest, TheSleepLockIsHeldWhileTheBatchConverts)
 
     // A stop lets go at once, a stop while paused too.
     session.calls.clear();
-    desktop->started({10 * kSecond, 10 * kSecond});
+    desktop->started({{10 * kSecond}, {10 * kSecond}}, 1);
     desktop->stopping();
     EXPECT_FALSE(session.sleepHeld);
     desktop->ended(QStringLiteral("/out"));
-    desktop->started({10 * kSecond, 10 * kSecond});
+    desktop->started({{10 * kSecond}, {10 * kSecond}}, 1);
     desktop->paused();
     desktop->stopping();
     desktop->ended(QStringLiteral("/out"));
@@ -90,13 +90,13 @@ TEST_F(BatchDesktopTest, TheSleepLockIsHeldWhileTheBatchConverts)
 TEST_F(BatchDesktopTest, WithoutALockTheBatchRunsAndTheLogSaysWhyOnce)
 {
     session.sleepLockRefusal = QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown: no logind");
-    desktop->started({10 * kSecond});
+    desktop->started({{10 * kSecond}}, 1);
     desktop->paused();
     desktop->resumed();
     report(0, 5 * kSecond);
     end(0, true);
     desktop->ended(QStringLiteral("/out"));
-    desktop->started({10 * kSecond});
+    desktop->started({{10 * kSecond}}, 1);
     EXPECT_EQ(log, QStringList{"The computer may sleep during the batch: no sleep lock "
                                "(org.freedesktop.DBus.Error.ServiceUnknown: no logind)"});
     EXPECT_EQ(session.notifications.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(BatchDesktopTest, WithoutALockTheBatchRunsAndTheLogSaysWhyOnce)
 
 TEST_F(BatchDesktopTest, OneNotificationForABatchThatEndedByItselfAndNoneAfterAStopOrAClose)
 {
-    desktop->started({10 * kSecond, 10 * kSecond, 10 * kSecond});
+    desktop->started({{10 * kSecond}, {10 * kSecond}, {10 * kSecond}}, 1);
     end(0, true);
     end(1, false, true);
     end(2, true);
@@ -114,18 +114,18 @@ TEST_F(BatchDesktopTest, OneNotificationForABatchThatEndedByItselfAndNoneAfterAS
     EXPECT_EQ(session.notifications[0].body, QStringLiteral("输出文件夹：/home/me/输出"));
     EXPECT_EQ(session.notifications[0].folder, QStringLiteral("/home/me/输出"));
 
-    desktop->started({10 * kSecond});
+    desktop->started({{10 * kSecond}}, 1);
     end(0, true);
     desktop->ended(QStringLiteral("/out"));
     ASSERT_EQ(session.notifications.size(), 2u);
     EXPECT_EQ(session.notifications[1].summary, QStringLiteral("转换完成：1 个文件已转换"));
 
-    desktop->started({10 * kSecond, 10 * kSecond});
+    desktop->started({{10 * kSecond}, {10 * kSecond}}, 1);
     end(0, true);
     desktop->stopping();
     end(1, false);
     desktop->ended(QStringLiteral("/out"));
-    desktop->started({10 * kSecond});
+    desktop->started({{10 * kSecond}}, 1);
     desktop->closing();
     desktop->ended(QStringLiteral("/out"));  // nothing reaches a closed window, but if it did
     EXPECT_EQ(session.notifications.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(BatchDesktopTest, TheDockBarNeverGoesBackIsThrottledAndHidesAtTheEnd)
 {
     // The second source's duration is not known: it counts as 10 s until
     // it tells 30 s, which would move the share back.
-    desktop->started({10 * kSecond, 0});
+    desktop->started({{10 * kSecond}, {0}}, 1);
     for (int i = 1; i <= 8; ++i) {
         now += 100ms;
         report(0, i * kSecond / 2);
@@ -162,7 +162,7 @@ TEST_F(BatchDesktopTest, TheDockBarNeverGoesBackIsThrottledAndHidesAtTheEnd)
 TEST_F(BatchDesktopTest, TheTitleShowsPercentAndTimeLeftAndAPauseDoesNotMoveIt)
 {
     EXPECT_EQ(desktop->titleStatus(), QString());
-    desktop->started({100 * kSecond, 0});
+    desktop->started({{100 * kSecond}, {0}}, 1);
     EXPECT_EQ(desktop->titleStatus(), QStringLiteral("0% 剩余 N/A"));
     for (int i = 1; i <= 10; ++i) {
         now += 1s;

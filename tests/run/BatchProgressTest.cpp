@@ -1,10 +1,14 @@
 // A batch's progress and time left on a clock the test moves: the share of
-// the batch's duration, unknown durations counted as the average, the rate
-// of the last minute of running time, and paused time left out.
+// the batch's duration, unknown durations counted as the average, each
+// task at its own pace on the lanes, waiting tasks at the pace of their
+// kind, and paused or slept time left out.
 
 #include "run/BatchProgress.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -16,31 +20,36 @@ constexpr int64_t kSecond = 1'000'000;
 struct Batch {
     BatchProgress::Clock::time_point now{};
     BatchProgress progress;
-    explicit Batch(std::vector<int64_t> durations) : progress(std::move(durations), now) {}
+    std::map<int, int64_t> converted;
+    Batch(int lanes, std::vector<run::PlannedTask> tasks) : progress(std::move(tasks), lanes, now) {}
     void after(std::chrono::milliseconds elapsed) { now += elapsed; }
-    void report(int task, int64_t converted, int64_t duration = 0) { progress.progress(task, converted, duration, now); }
-    // One task converting at `speed` times real time for `seconds`, one report a second.
-    void convert(int task, int64_t& converted, int seconds, int64_t speed, int64_t duration = 0)
+    void report(int task, int64_t media, int64_t duration = 0) { progress.progress(task, media, duration, now); }
+    // Tasks converting side by side, each at its own multiple of real
+    // time, for `seconds`, each reporting once a second.
+    void run(int seconds, const std::map<int, int64_t>& speeds, int64_t duration = 0)
     {
         for (int i = 0; i < seconds; ++i) {
             after(1s);
-            converted += speed * kSecond;
-            report(task, converted, duration);
+            for (const auto& [task, speed] : speeds) {
+                converted[task] += speed * kSecond;
+                report(task, converted[task], duration);
+            }
         }
     }
+    void end(int task, BatchProgress::End how = BatchProgress::End::Finished) { progress.ended(task, how, now); }
 };
 
 TEST(BatchProgress, TheShareCountsUnknownDurationsAsTheAverageAndEndedTasksAsDone)
 {
     // 100 s, 300 s and one unknown (counted as 200 s): 600 s in all.
-    Batch b({100 * kSecond, 300 * kSecond, 0});
+    Batch b(1, {{100 * kSecond}, {300 * kSecond}, {0}});
     EXPECT_DOUBLE_EQ(*b.progress.fraction(), 0.0);
     b.report(0, 50 * kSecond);
     EXPECT_DOUBLE_EQ(*b.progress.fraction(), 50.0 / 600);
     // A failed task leaves nothing to convert; a finished one counts whole.
-    b.progress.ended(1, BatchProgress::End::Failed, b.now);
+    b.end(1, BatchProgress::End::Failed);
     EXPECT_DOUBLE_EQ(*b.progress.fraction(), 350.0 / 600);
-    b.progress.ended(0, BatchProgress::End::Finished, b.now);
+    b.end(0);
     EXPECT_DOUBLE_EQ(*b.progress.fraction(), 400.0 / 600);
     // The unknown source tells its duration (500 s): the average moves too.
     b.report(2, 0, 500 * kSecond);
@@ -48,80 +57,166 @@ TEST(BatchProgress, TheShareCountsUnknownDurationsAsTheAverageAndEndedTasksAsDon
     EXPECT_EQ(b.progress.finished(), 1);
     EXPECT_EQ(b.progress.failed(), 1);
     EXPECT_EQ(b.progress.running(), 1);
-    b.progress.ended(2, BatchProgress::End::Stopped, b.now);
+    b.end(2, BatchProgress::End::Stopped);
     EXPECT_DOUBLE_EQ(*b.progress.fraction(), 1.0);
     EXPECT_TRUE(b.progress.allEnded());
     EXPECT_EQ(b.progress.secondsLeft(), 0);
+    // Reports and ends of ended tasks, and of tasks that do not exist, change nothing.
+    b.report(1, 99 * kSecond);
+    b.end(0, BatchProgress::End::Failed);
+    b.report(7, kSecond);
+    b.report(-1, kSecond);
+    EXPECT_EQ(b.progress.finished(), 1);
+    EXPECT_EQ(b.progress.failed(), 1);
+    EXPECT_EQ(b.progress.tasks(), 3);
 }
 
-TEST(BatchProgress, NothingIsKnownWithoutADurationOrBeforeTheRateIsMeasured)
+TEST(BatchProgress, NothingIsKnownWithoutADurationOrBeforeAPaceIsMeasured)
 {
-    Batch b({0, 0});
-    int64_t converted = 0;
-    b.convert(0, converted, 10, 2);
+    Batch b(1, {{0}, {0}});
+    b.run(10, {{0, 2}});
     EXPECT_FALSE(b.progress.fraction());
     EXPECT_FALSE(b.progress.secondsLeft());
 
-    Batch c({60 * kSecond});
-    int64_t done = 0;
-    c.convert(0, done, 2, 3);
+    Batch c(1, {{60 * kSecond}});
+    EXPECT_FALSE(c.progress.secondsLeft()) << "nothing has run yet";
+    c.run(2, {{0, 3}});
     EXPECT_DOUBLE_EQ(*c.progress.fraction(), 0.1);
     EXPECT_FALSE(c.progress.secondsLeft()) << "two seconds are not enough to go on";
-    c.convert(0, done, 2, 3);
+    EXPECT_FALSE(c.progress.taskSecondsLeft(0));
+    c.run(2, {{0, 3}});
     EXPECT_EQ(c.progress.secondsLeft(), 16);  // 48 s of media left at 3 s a second
     EXPECT_EQ(c.progress.taskSecondsLeft(0), 16);
 }
 
-TEST(BatchProgress, TheRateIsThatOfTheLastMinute)
+TEST(BatchProgress, ATasksPaceIsThatOfItsLastMinute)
 {
-    Batch b({1000 * kSecond});
-    int64_t converted = 0;
-    b.convert(0, converted, 120, 1);  // 120 s at real time...
-    b.convert(0, converted, 60, 4);   // ...then a minute four times as fast
+    Batch b(1, {{1000 * kSecond}});
+    b.run(120, {{0, 1}});  // 120 s at real time...
+    b.run(60, {{0, 4}});   // ...then a minute four times as fast
     EXPECT_EQ(b.progress.secondsLeft(), (1000 - 360) / 4);
-    b.convert(0, converted, 30, 1);  // half of the last minute slow again
+    b.run(30, {{0, 1}});  // half of the last minute slow again
     EXPECT_EQ(b.progress.secondsLeft(), (1000 - 390) * 60 / (30 * 4 + 30 * 1));
 }
 
-TEST(BatchProgress, PausedTimeDoesNotCount)
+// Two lanes; an MP3 kind at ten times real time and an H.264 kind at real
+// time. One rate for the whole batch (110 s of media in 10 s) would say 25 s.
+TEST(BatchProgress, TasksOfDifferentPacesFinishOnTheirLanesAndWaitingOnesTakeTheirKindsPace)
 {
-    Batch b({600 * kSecond, 600 * kSecond});
-    int64_t first = 0;
-    b.convert(0, first, 30, 2);
-    const auto before = b.progress.secondsLeft();
-    ASSERT_TRUE(before);
-    b.progress.pause(b.now);
-    b.after(60s);
-    b.progress.resume(b.now);
-    EXPECT_EQ(b.progress.secondsLeft(), before);
-    b.convert(0, first, 10, 2);
-    EXPECT_EQ(b.progress.secondsLeft(), (1200 - 80) / 2);
-    EXPECT_EQ(b.progress.taskSecondsLeft(0), (600 - 80) / 2);
-    // A running task's own rate; a waiting one has no time left of its own.
-    EXPECT_FALSE(b.progress.taskSecondsLeft(1));
+    Batch b(2, {{100 * kSecond, "mp3"}, {60 * kSecond, "h264"}, {200 * kSecond, "mp3"}, {30 * kSecond, "h264"}});
+    b.run(10, {{0, 10}, {1, 1}});
+    b.end(0);
+    // Task 1 needs 50 s more; task 2 takes the free lane (20 s at the MP3
+    // pace), then task 3 (30 s at the H.264 pace): both lanes end at 50 s.
+    EXPECT_EQ(b.progress.secondsLeft(), 50);
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 50);
+    EXPECT_FALSE(b.progress.taskSecondsLeft(2)) << "a waiting task has no time left of its own";
+
+    b.run(10, {{1, 1}, {2, 10}});
+    EXPECT_EQ(b.progress.taskSecondsLeft(2), 10);
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 40);
+    EXPECT_EQ(b.progress.secondsLeft(), 40);
+
+    // More lanes than tasks: the last one starts at once.
+    Batch wide(3, {{100 * kSecond, "h264"}, {100 * kSecond, "h264"}});
+    wide.run(10, {{0, 2}});
+    EXPECT_EQ(wide.progress.secondsLeft(), 50);
 }
 
-TEST(BatchProgress, TasksTogetherMakeTheRateAndReportsOfEndedTasksAreIgnored)
+TEST(BatchProgress, AStartingTaskBorrowsThePaceOfItsKindThenOfTheBatch)
 {
-    Batch b({100 * kSecond, 100 * kSecond, 100 * kSecond});
-    int64_t a = 0;
-    int64_t c = 0;
-    for (int i = 0; i < 10; ++i) {
-        b.after(1s);
-        a += 2 * kSecond;
-        c += 3 * kSecond;
-        b.report(0, a);
-        b.report(1, c);
-    }
-    EXPECT_EQ(b.progress.secondsLeft(), (300 - 50) / 5);
-    EXPECT_EQ(b.progress.taskSecondsLeft(0), 40);
-    b.progress.ended(1, BatchProgress::End::Failed, b.now);
-    b.report(1, 99 * kSecond);
-    EXPECT_EQ(b.progress.running(), 1);
-    EXPECT_DOUBLE_EQ(*b.progress.fraction(), 120.0 / 300);
-    b.report(7, kSecond);  // no such task
-    b.report(-1, kSecond);
-    EXPECT_EQ(b.progress.tasks(), 3);
+    Batch b(1, {{100 * kSecond, "mpeg4"}, {100 * kSecond, "mpeg4"}, {100 * kSecond, "wmv"}});
+    b.run(20, {{0, 5}});
+    b.end(0);
+    b.run(1, {{1, 2}});                            // a slow start, not yet enough to go on by itself
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 20);  // 98 s at the 5 s a second of its kind
+    b.run(4, {{1, 2}});
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), (100 - 10) / 2);
+    // No WMV task has run yet: the batch's pace so far stands in for it,
+    // 110 s of media in 25 s (each task measured from the moment its lane
+    // freed up: the batch's start, the end of task 0).
+    EXPECT_EQ(b.progress.secondsLeft(), std::llround(45 + 100.0 * 25 / 110));
+}
+
+// The encoders' delayed frames and the file's trailer come after the last
+// media time a task reports: a task takes as long after it as the finished
+// ones of its kind took.
+TEST(BatchProgress, ARunningTaskEndsAsLongAfterItsLastMediaAsItsKindDid)
+{
+    Batch b(1, {{20 * kSecond, "h264"}, {30 * kSecond, "h264"}});
+    b.run(10, {{0, 2}});
+    b.after(4s);
+    b.report(0, 20 * kSecond);
+    b.end(0);
+    b.run(10, {{1, 1}});
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 20 + 4);
+    EXPECT_EQ(b.progress.secondsLeft(), 20 + 4);
+    b.run(20, {{1, 1}});
+    EXPECT_EQ(b.progress.fraction(), 1.0);
+    EXPECT_EQ(b.progress.secondsLeft(), 4);
+    b.after(3s);
+    b.report(1, 30 * kSecond);
+    EXPECT_EQ(b.progress.secondsLeft(), 1);
+    b.after(2s);
+    b.report(1, 30 * kSecond);
+    EXPECT_EQ(b.progress.secondsLeft(), 0);
+}
+
+// An unknown duration counts as the known ones' average on its lane too,
+// until the task reports its own.
+TEST(BatchProgress, AnUnknownDurationTakesItsLaneForTheAverageUntilItIsTold)
+{
+    Batch b(2, {{100 * kSecond, "a"}, {0, "a"}, {300 * kSecond, "a"}});
+    b.run(10, {{0, 2}, {1, 2}});
+    // Task 0: 40 s; task 1 counts as 200 s: 90 s; task 2 after task 0: 40 + 150 s.
+    EXPECT_EQ(b.progress.secondsLeft(), 190);
+    EXPECT_FALSE(b.progress.taskSecondsLeft(1));
+    b.after(1s);
+    b.report(0, 22 * kSecond);
+    b.report(1, 22 * kSecond, 30 * kSecond);
+    // Now 30 s long, it ends first (4 s), and task 2 (300 s) follows it.
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 4);
+    EXPECT_EQ(b.progress.secondsLeft(), 4 + 150);
+}
+
+// After a pause the estimate goes on from where it stood: five seconds
+// later it is five seconds less. (With one rate for the whole batch, the
+// fast MP3 task of the first seconds weighed less and less in the last
+// minute's rate, and the estimate rose by 4 s instead.)
+TEST(BatchProgress, PausedTimeDoesNotCount)
+{
+    Batch b(2, {{100 * kSecond, "mp3"}, {200 * kSecond, "h264"}, {100 * kSecond, "h264"}});
+    b.run(10, {{0, 10}, {1, 1}});
+    b.end(0);
+    b.run(10, {{1, 1}, {2, 1}});
+    const auto before = b.progress.secondsLeft();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before, 180);  // task 1's lane
+    b.progress.pause(b.now);
+    b.after(60s);
+    // A report sent before the pause arrives while paused.
+    b.report(1, b.converted[1]);
+    EXPECT_EQ(b.progress.secondsLeft(), before);
+    b.progress.resume(b.now);
+    EXPECT_EQ(b.progress.secondsLeft(), before);
+    b.run(5, {{1, 1}, {2, 1}});
+    EXPECT_EQ(b.progress.secondsLeft(), *before - 5);
+    EXPECT_EQ(b.progress.taskSecondsLeft(2), 100 - 15);
+}
+
+// A clock that counts the machine's sleep jumps by hours between two
+// reports: those hours are not time the task spent converting.
+TEST(BatchProgress, ASleepOfTheMachineIsNotRunningTime)
+{
+    Batch b(1, {{600 * kSecond}});
+    b.run(30, {{0, 2}});
+    const auto before = b.progress.secondsLeft();
+    ASSERT_EQ(before, (600 - 60) / 2);
+    b.after(2h);
+    b.run(1, {{0, 2}});
+    EXPECT_NEAR(double(*b.progress.secondsLeft()), double(*before), 10.0);
+    b.run(10, {{0, 2}});
+    EXPECT_NEAR(double(*b.progress.taskSecondsLeft(0)), (600.0 - 82) / 2, 10.0);
 }
 
 }  // namespace
