@@ -62,7 +62,8 @@ struct TranscodeResult {
     bool finished = false;  // the whole source was converted and the output moved into place
     bool failed = false;    // ended with an error; `error` says what, naming the file
     std::string error;
-    std::string outputPath;  // where a finished output is: its name, or the numbered one that was free
+    std::string outputPath;    // where a finished output is: its name, or the numbered one that was free
+    TaskFailure failure = {};  // `error` as a kind and its facts
 };
 
 struct TranscodeSettings {
