@@ -9,7 +9,9 @@
 // build never makes a failure unreadable.
 
 #include <array>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +63,17 @@ struct TaskFailure {
     int systemError = 0;      // the errno value behind it; 0: none
     std::string detail = {};  // a codec, container or encoder name, an index
 };
+
+// A time as the engine's messages write it, in either language: hours,
+// minutes, seconds and hundredths ("00:00:06.02"); a negative one as zero.
+inline std::string timeText(int64_t microseconds)
+{
+    const int64_t centis = microseconds < 0 ? 0 : microseconds / 10000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, centis / 360000,
+                  centis / 6000 % 60, centis / 100 % 60, centis % 100);
+    return text;
+}
 
 // A refusal of the engine that its caller passes on as an exception: the
 // engine's sentence as what(), for the logs, and its facts, for the window.

@@ -38,8 +38,7 @@ QByteArray encode(const engine::VideoImage& frame, PictureType type, const QStri
     if (type == PictureType::GIF) {
         engine::GifResult gif = engine::encodeGif(frame);
         if (!gif.error.empty())
-            throw SnapshotWriteError(
-                QStringLiteral("无法写入图片文件“%1”。").arg(path));
+            throw SnapshotWriteError(QStringLiteral("无法写入图片文件“%1”。").arg(path));
         return QByteArray(reinterpret_cast<const char*>(gif.bytes.data()), qsizetype(gif.bytes.size()));
     }
     // The frame's rows are packed, so the image is built on them as they are.

@@ -1,8 +1,6 @@
 #include "run/FailureTexts.h"
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 
 namespace run {
 
@@ -116,16 +114,6 @@ bool met(Needs needs, const engine::TaskFailure& failure)
     return false;
 }
 
-// As the engine writes a time: hours, minutes, seconds and hundredths.
-QString timeText(int64_t us)
-{
-    const int64_t centis = us < 0 ? 0 : us / 10000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, centis / 360000,
-                  centis / 6000 % 60, centis / 100 % 60, centis % 100);
-    return QString::fromLatin1(text);
-}
-
 const char* textFor(const engine::TaskFailure& failure)
 {
     for (const Wording& wording : wordings)
@@ -152,8 +140,8 @@ QString failureText(const engine::TaskFailure& failure)
     QString text = QString::fromUtf8(textFor(failure));
     // One pass over the text: a file name that holds "{at}" stays as it is.
     const std::pair<QString, QString> facts[] = {
-        {QStringLiteral("{at}"), timeText(failure.atUs)},
-        {QStringLiteral("{of}"), timeText(failure.ofUs)},
+        {QStringLiteral("{at}"), QString::fromStdString(engine::timeText(failure.atUs))},
+        {QStringLiteral("{of}"), QString::fromStdString(engine::timeText(failure.ofUs))},
         {QStringLiteral("{error}"), systemErrorText(failure.systemError)},
         {QStringLiteral("{detail}"), QString::fromStdString(failure.detail)},
         {QStringLiteral("{file}"), QString::fromStdString(failure.file)},

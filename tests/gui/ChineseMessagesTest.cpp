@@ -57,8 +57,8 @@ void ChineseMessagesTest::failedTasksEndInChineseNamingTheirFiles()
 {
     // A Matroska copy of a twelve-second clip cut to half its size: its
     // header still promises twelve seconds.
-    const std::string clip =
-        testsupport::makeClip({.name = "chinese-messages-12s.mkv", .seconds = 12, .extraArgs = "-c:v mpeg4 -c:a mp3"});
+    const std::string clip = testsupport::makeClip(
+        {.name = "chinese-messages-12s.mkv", .seconds = 12, .extraArgs = "-c:v mpeg4 -c:a mp3"});
     const QString truncated = f_->sources() + QStringLiteral("/截断 clip.mkv");
     QVERIFY(QFile::copy(QString::fromStdString(clip), truncated));
     std::filesystem::resize_file(truncated.toStdString(), std::filesystem::file_size(clip) / 2);

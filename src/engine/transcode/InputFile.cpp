@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cinttypes>
-#include <cstdio>
 
 namespace engine::transcoding {
 
@@ -41,17 +39,6 @@ int bestStream(AVFormatContext* context, AVMediaType type)
 }
 
 }  // namespace
-
-std::string timeText(int64_t microseconds)
-{
-    if (microseconds < 0)
-        microseconds = 0;
-    int64_t centis = microseconds / 10000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, centis / 360000,
-                  centis / 6000 % 60, centis / 100 % 60, centis % 100);
-    return text;
-}
 
 Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
     : stream_(stream), fileName_(fileName), log_(log)
