@@ -61,10 +61,12 @@ TEST(FailureTexts, EveryKindIsChineseAndCarriesItsFacts)
             EXPECT_FALSE(text.contains(QStringLiteral("No space left"))) << text.toStdString();
         }
         const QString text = run::failureText(full);
-        if (kind == FailureKind::SourceTruncated || kind == FailureKind::SourceReadError)
+        if (kind == FailureKind::SourceTruncated || kind == FailureKind::SourceReadError) {
             EXPECT_TRUE(text.contains(QStringLiteral("00:00:06.02"))) << text.toStdString();
-        if (kind == FailureKind::SourceTruncated)
+        }
+        if (kind == FailureKind::SourceTruncated) {
             EXPECT_TRUE(text.contains(QStringLiteral("00:00:12.02"))) << text.toStdString();
+        }
         // The length is never made up when it is not known.
         EXPECT_FALSE(run::failureText(bare).contains(QStringLiteral("00:00:12.02")));
     }
