@@ -156,6 +156,8 @@ public:
     void SetProgressInterval(int milliseconds);
 
     const std::string& LastErrMsg() const { return lastError_; }
+    // LastErrMsg() as a kind and its facts, for a caller that words it itself.
+    const TaskFailure& LastFailure() const { return lastFailure_; }
 
     // The process id of the worker running a task, or 0.
     long WorkerProcessId(int taskIndex) const;
@@ -175,7 +177,7 @@ private:
     struct Task;
     struct Launch;
 
-    bool fail(const std::string& reason);
+    bool fail(const std::string& reason, const TaskFailure& facts);
     bool refuseWhileRunning(const char* operation);
     void joinLanes();
     void laneLoop();
@@ -202,6 +204,7 @@ private:
     std::string workerPath_;
     std::unique_ptr<WorkerServer> server_;
     std::string lastError_;
+    TaskFailure lastFailure_;
     bool overwrite_ = false;
     std::vector<std::thread> lanes_;
 

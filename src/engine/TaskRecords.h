@@ -5,6 +5,8 @@
 // positive; the engine then keeps the source's value or the encoder's or
 // container's default.
 
+#include "engine/TaskFailure.h"
+
 #include <cstdint>
 #include <string>
 
@@ -71,6 +73,7 @@ struct TTerminateInfo {
     bool Finished = false;   // converted to the end
     bool Exception = false;  // ended with an error
     std::string ExceptionMsg;
+    TaskFailure Failure = {};  // what ExceptionMsg says, as a kind and its facts
 };
 
 }  // namespace engine

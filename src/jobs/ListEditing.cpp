@@ -18,7 +18,8 @@ int deleteJob(JobTable& table, engine::Converter& converter, int row)
     // nothing to remove from the engine.
     const std::optional<int> task = table.taskOf(row);
     if (task && !converter.RemoveTask(*task))
-        throw std::runtime_error("Cannot delete '" + table.caption(row).toStdString() + "': " + converter.LastErrMsg());
+        throw engine::FailureError("Cannot delete '" + table.caption(row).toStdString() + "': " + converter.LastErrMsg(),
+                                   converter.LastFailure());
     // No other row takes over the selection while the list shrinks.
     table.selectRow(-1);
     table.remove(row);
@@ -35,7 +36,7 @@ int deleteJob(JobTable& table, engine::Converter& converter, int row)
 void clearJobs(JobTable& table, engine::Converter& converter)
 {
     if (!converter.ClearTasks())
-        throw std::runtime_error("Cannot clear the list: " + converter.LastErrMsg());
+        throw engine::FailureError("Cannot clear the list: " + converter.LastErrMsg(), converter.LastFailure());
     table.clear();
 }
 

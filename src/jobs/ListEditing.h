@@ -18,12 +18,12 @@ class JobTable;
 
 // Removes the job of `row` with its engine task, if it has one (the task
 // numbered in its sub-item 7), and lowers the task numbers above it by
-// one. Returns the rows left. Throws std::runtime_error, naming the reason, when the engine
+// one. Returns the rows left. Throws engine::FailureError, naming the reason, when the engine
 // refuses to remove the task; nothing is removed then.
 int deleteJob(JobTable& table, engine::Converter& converter, int row);
 
 // Removes every job and every engine task and frees every slot. Throws
-// std::runtime_error, naming the reason, when the engine refuses.
+// engine::FailureError, naming the reason, when the engine refuses.
 void clearJobs(JobTable& table, engine::Converter& converter);
 
 // Exchanges the selected row with the one above (step -1) or below (+1);

@@ -1,7 +1,8 @@
 #pragma once
 // The application's error display: the one place where an error that
 // escaped a command handler ends. The handler stops where the error
-// happened; its message is shown through the platform's error box.
+// happened; its message is shown through the platform's error box, a
+// refusal of the engine in the window's words (run/FailureTexts.h).
 
 #include <functional>
 

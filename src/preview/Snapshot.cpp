@@ -38,8 +38,7 @@ QByteArray encode(const engine::VideoImage& frame, PictureType type, const QStri
     if (type == PictureType::GIF) {
         engine::GifResult gif = engine::encodeGif(frame);
         if (!gif.error.empty())
-            throw SnapshotWriteError(
-                QStringLiteral("Cannot write file \"%1\". %2").arg(path, QString::fromStdString(gif.error)));
+            throw SnapshotWriteError(QStringLiteral("无法写入图片文件“%1”。").arg(path));
         return QByteArray(reinterpret_cast<const char*>(gif.bytes.data()), qsizetype(gif.bytes.size()));
     }
     // The frame's rows are packed, so the image is built on them as they are.
@@ -49,7 +48,7 @@ QByteArray encode(const engine::VideoImage& frame, PictureType type, const QStri
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, pictureTypeKey(type).toLower().toLatin1());
     if (!writer.write(image))
-        throw SnapshotWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, writer.errorString()));
+        throw SnapshotWriteError(QStringLiteral("无法写入图片文件“%1”。").arg(path));
     return bytes;
 }
 
@@ -60,12 +59,11 @@ void saveSnapshot(const engine::VideoImage& frame, const QString& path, PictureT
     QByteArray bytes = encode(frame, type, path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw SnapshotWriteError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw SnapshotWriteError(QStringLiteral("无法创建图片文件“%1”。").arg(path));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        QString reason = file.errorString();
         file.close();
         file.remove();
-        throw SnapshotWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+        throw SnapshotWriteError(QStringLiteral("无法写入图片文件“%1”。").arg(path));
     }
 }
 

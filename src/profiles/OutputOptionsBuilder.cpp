@@ -37,7 +37,7 @@ int32_t wholeNumber(const std::string& text, const char* what)
 {
     if (const std::optional<int32_t> value = int32Of(text))
         return *value;
-    throw EncodingTextError("the " + std::string(what) + " '" + text + "' is not a whole number");
+    throw EncodingTextError("the " + std::string(what) + " '" + text + "' is not a whole number", text);
 }
 
 void setUnlessEmpty(const std::string& text, std::string& field)

@@ -46,7 +46,14 @@ engine::TOutputOptions outputOptionsOf(const ProfileFields& fields);
 // An encoding text that must hold a whole number holds something else.
 class EncodingTextError : public std::invalid_argument {
 public:
-    using std::invalid_argument::invalid_argument;
+    EncodingTextError(const std::string& message, std::string text) : std::invalid_argument(message), text_(std::move(text))
+    {
+    }
+    // The text that is not a number.
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 // Writes a job's encoding texts into its output record; a text that means

@@ -5,6 +5,7 @@
 #include "jobs/LocaleDecimalSeparator.h"
 #include "platform/Platform.h"
 #include "run/AfterRunActions.h"
+#include "run/FailureTexts.h"
 #include "run/ProgressTexts.h"
 #include "run/Submission.h"
 
@@ -36,7 +37,7 @@ bool BatchRun::start(const StartSettings& settings)
     // Nothing of the batch reaches this thread before this handler returns,
     // so the commands may follow once the engine has taken the batch on.
     if (!converter_.Start(settings.filesAtOnce)) {
-        platform_.showInfo(QStringLiteral("无法开始转换：%1").arg(QString::fromStdString(converter_.LastErrMsg())));
+        platform_.showInfo(QStringLiteral("无法开始转换：%1").arg(failureText(converter_.LastFailure())));
         return false;
     }
     phase_ = Phase::Running;
@@ -132,7 +133,7 @@ void BatchRun::handleEnd(const engine::TTerminateInfo& end)
         showOutputWritten(end.TaskIndex, *row);
     }
     if (end.Exception)
-        platform_.showWarning(errorCaption_, QString::fromStdString(end.ExceptionMsg));
+        platform_.showWarning(errorCaption_, failureText(end.Failure));
 }
 
 // The output column names the file the task wrote, and the job's output

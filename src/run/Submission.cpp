@@ -2,6 +2,7 @@
 
 #include "engine/Converter.h"
 #include "jobs/JobTable.h"
+#include "run/FailureTexts.h"
 #include "run/SubmissionRules.h"
 
 namespace run {
@@ -21,11 +22,12 @@ std::optional<SubmissionFailure> addTasks(engine::Converter& converter, jobs::Jo
         try {
             output = taskOutputOptions(texts, table.optionSlots(), row);
         } catch (const RowSettingsError& error) {
-            return SubmissionFailure{row, source, QString::fromStdString(error.what())};
+            return SubmissionFailure{row, source,
+                                     QStringLiteral("转换设置中的“%1”不是整数。").arg(QString::fromStdString(error.text()))};
         }
         const int task = converter.AddTask(input.FileName, input);
         if (task < 0)
-            return SubmissionFailure{row, source, QString::fromStdString(converter.LastErrMsg())};
+            return SubmissionFailure{row, source, failureText(converter.LastFailure())};
         jobOfTask.push_back(table.jobId(row));
         converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]), output);
     }
@@ -45,7 +47,7 @@ Submission submitJobs(engine::Converter& converter, jobs::JobTable& table, const
 {
     Submission submission;
     if (!converter.ClearTasks()) {
-        submission.failure = SubmissionFailure{-1, {}, QString::fromStdString(converter.LastErrMsg())};
+        submission.failure = SubmissionFailure{-1, {}, failureText(converter.LastFailure())};
         return submission;
     }
     submission.failure = addTasks(converter, table, outputFolder.toStdString(), submission.jobOfTask);

@@ -36,7 +36,7 @@ namespace run {
 struct SubmissionFailure {
     int row = -1;    // -1: the task list could not be emptied
     QString source;  // the row's source file
-    QString reason;  // the converter's reason, or the column at fault
+    QString reason;  // the converter's reason in the window's words, or the column at fault
 
     // The user's message: the file and the reason.
     QString message() const;

@@ -13,7 +13,7 @@ void applyRowSettings(const RowTexts& row, engine::TOutputOptions& out)
     try {
         profiles::applyEncodingTexts(texts, out);
     } catch (const profiles::EncodingTextError& error) {
-        throw RowSettingsError(error.what());
+        throw RowSettingsError(error.what(), error.text());
     }
 }
 

@@ -21,7 +21,12 @@ using RowTexts = std::array<std::string, jobs::kSubItemCount>;
 // A column that must hold a whole number holds something else.
 class RowSettingsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    RowSettingsError(const std::string& message, std::string text) : std::runtime_error(message), text_(std::move(text)) {}
+    // The column's text that is not a number.
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 // Writes the row's settings into `output`, column 10 first. Throws

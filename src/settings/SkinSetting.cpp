@@ -8,7 +8,7 @@ const QString kKey = QStringLiteral("SetSkin");
 }  // namespace
 
 SkinIndexError::SkinIndexError(const QString& value)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString())
+    : std::runtime_error(QStringLiteral("“%1”不是有效的整数。").arg(value).toStdString())
 {
 }
 

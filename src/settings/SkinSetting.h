@@ -10,7 +10,7 @@
 namespace settings {
 
 // SetSkin holds a text that is not an integer. what() names the value:
-// "'abc' is not a valid integer value".
+// "“abc”不是有效的整数。".
 class SkinIndexError : public std::runtime_error {
 public:
     explicit SkinIndexError(const QString& value);

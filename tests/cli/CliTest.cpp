@@ -128,6 +128,24 @@ TEST(Cli, ProfileExitsOneWhenAnyFileFailsAndStillConvertsTheOthers)
     EXPECT_NE(errors.find("cli-good.wav: finished"), std::string::npos) << errors;
 }
 
+// The window words the engine's failures in Chinese; the command line keeps
+// the engine's English sentences, file names and reasons included.
+TEST(Cli, FailuresAreToldInTheEnginesEnglish)
+{
+    testsupport::TempDir out;
+    const std::string missing = out.file("missing.avi");
+    const std::string words = out.file("words.avi");
+    std::ofstream(words) << "not a film";
+    std::string errors;
+    testsupport::runCommand("(" + tool() + " --profile 600 -o " + q(out.path().string()) + " " + q(missing) + " " +
+                                q(words) + " >/dev/null)",
+                            &errors);
+    EXPECT_NE(errors.find("Cannot open '" + missing + "': the file does not exist"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Cannot open '" + words + "'"), std::string::npos) << errors;
+    EXPECT_TRUE(std::all_of(errors.begin(), errors.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << errors;
+}
+
 // With -0 each path ends with a NUL, so that a name holding a newline
 // reaches xargs -0 whole.
 TEST(Cli, NullEndsEachOutputPath)

@@ -243,7 +243,7 @@ void MainWindowTest::aSkinValueThatIsNoIntegerIsShownAndStartUpGoesOn()
                                            "[Options]\nAfter_Done=3\n")
                                 .arg(homeFolder()));
     app::MainWindow& window = startWindow();
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("'dark' is not a valid integer value")});
+    QCOMPARE(platform_->errors, QStringList{QStringLiteral("“dark”不是有效的整数。")});
     QCOMPARE(window.mainSkin().index(), -1);
     QCOMPARE(window.outputFolder(), homeFolder());
     QCOMPARE(window.optionsDialog().afterDone(), settings::AfterDone::Nothing);

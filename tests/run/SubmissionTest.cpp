@@ -105,7 +105,9 @@ TEST_F(SubmissionTest, ARefusedSourceEndsTheSubmissionAtItsRow)
     EXPECT_EQ(table.subItemOfEveryRow(jobs::siTaskNumber), (QStringList{"1", "", ""}));
     const std::string message = failure->message().toStdString();
     EXPECT_NE(message.find(gone), std::string::npos) << message;
-    EXPECT_NE(message.find(converter.LastErrMsg()), std::string::npos) << message;
+    // The reason in the window's words, not the engine's.
+    EXPECT_NE(message.find("文件不存在"), std::string::npos) << message;
+    EXPECT_EQ(message.find(converter.LastErrMsg()), std::string::npos) << message;
 }
 
 TEST_F(SubmissionTest, ABrokenNumberColumnEndsTheSubmissionAtItsRow)

@@ -47,7 +47,7 @@ TEST(SkinSetting, ATextThatIsNoIntegerIsAnErrorNamingItAndNothingIsWritten)
         settings::readSkinIndex(OptionFile(path));
         FAIL() << "no conversion error";
     } catch (const settings::SkinIndexError& error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("'黑色' is not a valid integer value"));
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("“黑色”不是有效的整数。"));
     }
     EXPECT_EQ(readText(path), QStringLiteral("[Skin]\nSetSkin=黑色\n"));
 }

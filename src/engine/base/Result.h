@@ -9,6 +9,8 @@
 //       return Failure{input.error()};
 //   use(**input);
 
+#include "engine/TaskFailure.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,17 +18,19 @@
 namespace engine {
 
 // The failing side of any Result: `return Failure{"Cannot open ..."};`,
-// with the errno value behind it where a system call failed.
+// with the errno value behind it where a system call failed, and the
+// failure's kind and facts where the window is to word it.
 struct Failure {
     std::string reason;
     int systemError = 0;
+    TaskFailure facts = {};
 };
 
 template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
-    Result(Failure failure) : error_(std::move(failure.reason)), systemError_(failure.systemError) {}
+    Result(Failure failure) : failure_(std::move(failure)) {}
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -38,16 +42,15 @@ public:
     const T* operator->() const { return &*value_; }
 
     // Empty when ok().
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return failure_.reason; }
     // The errno value behind the failure; 0 when none or ok().
-    int systemError() const { return systemError_; }
+    int systemError() const { return failure_.systemError; }
     // The failure, to be passed on by a caller that fails with it.
-    Failure failure() const { return {error_, systemError_}; }
+    const Failure& failure() const { return failure_; }
 
 private:
     std::optional<T> value_;
-    std::string error_;
-    int systemError_ = 0;
+    Failure failure_;
 };
 
 // For what returns nothing but may fail.
@@ -55,18 +58,17 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : failed_(true), error_(std::move(failure.reason)), systemError_(failure.systemError) {}
+    Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_; }
-    int systemError() const { return systemError_; }
-    Failure failure() const { return {error_, systemError_}; }
+    const std::string& error() const { return failure_.reason; }
+    int systemError() const { return failure_.systemError; }
+    const Failure& failure() const { return failure_; }
 
 private:
     bool failed_ = false;
-    std::string error_;
-    int systemError_ = 0;
+    Failure failure_;
 };
 
 }  // namespace engine

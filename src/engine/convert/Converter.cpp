@@ -29,6 +29,7 @@ struct Converter::Task {
     TInputOptions input;
     std::optional<TOutputOptions> output;
     std::string outputError;  // why SetOutputFile refused the output
+    TaskFailure outputFacts;  // the same as a kind
     TaskState state = TaskState::Ready;
     // Shared with the owner while it sends the worker a command outside
     // the lock.
@@ -46,6 +47,7 @@ struct Converter::Launch {
     std::shared_ptr<WorkerProcess> worker;
     std::optional<OutputClaim> claim;
     std::string error;             // why no worker runs
+    TaskFailure facts;             // the same as a kind
     bool lackOfResources = false;  // out of descriptors, processes or memory: may work later
     std::string notice;            // for the log: the output went to another name
 };
@@ -100,9 +102,10 @@ void Converter::SetProgressInterval(int milliseconds)
     progressInterval_ = milliseconds > 0 ? milliseconds : 500;
 }
 
-bool Converter::fail(const std::string& reason)
+bool Converter::fail(const std::string& reason, const TaskFailure& facts)
 {
     lastError_ = reason;
+    lastFailure_ = facts;
     return false;
 }
 
@@ -111,7 +114,8 @@ bool Converter::refuseWhileRunning(const char* operation)
     std::lock_guard lock(mutex_);
     if (batch_ == BatchState::Idle)
         return false;
-    lastError_ = std::string("Cannot ") + operation + " while a batch is being converted";
+    fail(std::string("Cannot ") + operation + " while a batch is being converted",
+         {batch_ == BatchState::Stopping ? FailureKind::BatchStopping : FailureKind::BatchRunning});
     return true;
 }
 
@@ -123,18 +127,20 @@ bool Converter::LoadAVLib(const std::string& path)
     std::string reason;
     std::string worker = findWorker({path, runningProgramFolder()}, reason);
     if (worker.empty())
-        return fail("Cannot load the media libraries: " + reason);
+        return fail("Cannot load the media libraries: " + reason, {FailureKind::LibrariesMissing, path});
     // The server loads the libraries: that it gets ready shows they work.
     if (!server_ || worker != workerPath_ || server_->gone()) {
         server_.reset();
         Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(worker);
         if (!started)
-            return fail("Cannot load the media libraries: " + started.error());
+            return fail("Cannot load the media libraries: " + started.error(),
+                        {.kind = FailureKind::LibrariesMissing, .file = worker, .systemError = started.systemError()});
         server_ = std::move(*started);
     }
     workerPath_ = worker;
     loaded_ = true;
     lastError_.clear();
+    lastFailure_ = {};
     return true;
 }
 
@@ -145,7 +151,7 @@ int Converter::AddTask(const std::string& fileName, const TInputOptions& options
     if (refuseWhileRunning("add a task"))
         return -1;
     if (Result<int64_t> checked = checkSourceFile(fileName); !checked) {
-        fail(checked.error());
+        fail(checked.error(), checked.failure().facts);
         return -1;
     }
     auto task = std::make_unique<Task>();
@@ -161,20 +167,27 @@ bool Converter::SetOutputFile(int taskIndex, const std::string& fileName, const 
     if (refuseWhileRunning("change a task's output"))
         return false;
     if (taskIndex < 0 || taskIndex >= TaskCount())
-        return fail("No task with index " + std::to_string(taskIndex));
+        return fail("No task with index " + std::to_string(taskIndex),
+                    {.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
     Task& task = *tasks_[taskIndex];
     task.output.reset();
     task.outputError.clear();
     std::string problem;
-    if (fileName.empty())
+    TaskFailure facts;
+    if (fileName.empty()) {
         problem = "Cannot convert " + quotedPath(task.input.FileName) + ": no output file name was given";
-    else if (Result<void> folder = checkOutputFolder(fileName); !folder)
+        facts = {FailureKind::OutputNotSet, task.input.FileName};
+    } else if (Result<void> folder = checkOutputFolder(fileName); !folder) {
         problem = "Cannot write " + quotedPath(fileName) + ": " + folder.error();
-    else if (sameFile(fileName, task.input.FileName))
+        facts = folder.failure().facts;
+    } else if (sameFile(fileName, task.input.FileName)) {
         problem = "Cannot write " + quotedPath(fileName) + ": it is the task's own source file";
+        facts = {FailureKind::OutputIsSource, fileName};
+    }
     if (!problem.empty()) {
         task.outputError = problem;
-        return fail(problem);
+        task.outputFacts = facts;
+        return fail(problem, facts);
     }
     task.output = options;
     task.output->FileName = fileName;
@@ -186,7 +199,8 @@ bool Converter::RemoveTask(int taskIndex)
     if (refuseWhileRunning("remove a task"))
         return false;
     if (taskIndex < 0 || taskIndex >= TaskCount())
-        return fail("No task with index " + std::to_string(taskIndex));
+        return fail("No task with index " + std::to_string(taskIndex),
+                    {.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
     joinLanes();
     std::lock_guard lock(mutex_);
     tasks_.erase(tasks_.begin() + taskIndex);
@@ -260,14 +274,14 @@ bool Converter::Start(int threadCount)
     {
         std::lock_guard lock(mutex_);
         if (batch_ == BatchState::Stopping)
-            return fail("Cannot start: the previous batch is still stopping");
+            return fail("Cannot start: the previous batch is still stopping", {FailureKind::BatchStopping});
         if (batch_ == BatchState::Running)
-            return fail("Cannot start: a batch is already being converted");
+            return fail("Cannot start: a batch is already being converted", {FailureKind::BatchRunning});
     }
     if (!loaded_)
-        return fail("Cannot start: the media libraries are not loaded");
+        return fail("Cannot start: the media libraries are not loaded", {FailureKind::LibrariesMissing});
     if (tasks_.empty())
-        return fail("Cannot start: there is no task to convert");
+        return fail("Cannot start: there is no task to convert", {FailureKind::NoTasks});
     joinLanes();
     // A server that has gone is replaced here, on the owner's thread: the
     // workers it makes are children of this thread (see WorkerServer.h).
@@ -301,10 +315,11 @@ bool Converter::Start(int threadCount)
             batch_ = BatchState::Idle;
             for (auto& task : tasks_)
                 task->state = TaskState::Ready;
-            return fail(std::string("Cannot start: ") + error.what());
+            return fail(std::string("Cannot start: ") + error.what(), {.systemError = error.code().value()});
         }
     }
     lastError_.clear();
+    lastFailure_ = {};
     return true;
 }
 
@@ -434,6 +449,7 @@ Converter::Launch Converter::launch(int index)
     } else {
         launch.error = started.error();
         systemError = started.systemError();
+        launch.facts = {.kind = FailureKind::WorkerStartFailed, .file = source, .systemError = systemError};
     }
     if (launch.worker) {
         if (Result<OutputClaim> claim = OutputClaim::make(wanted, overwrite, sources)) {
@@ -442,6 +458,7 @@ Converter::Launch Converter::launch(int index)
             launch.worker.reset();
             launch.error = claim.error();
             systemError = claim.systemError();
+            launch.facts = claim.failure().facts;
         }
     }
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
@@ -478,7 +495,8 @@ void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index,
         }
         return;
     }
-    endTaskLocked(index, {index, false, true, "Cannot convert " + quotedPath(task.input.FileName) + ": " + launch.error});
+    endTaskLocked(index, {index, false, true, "Cannot convert " + quotedPath(task.input.FileName) + ": " + launch.error,
+                          launch.facts});
 }
 
 void Converter::laneLoop()
@@ -492,10 +510,12 @@ void Converter::laneLoop()
                 return;
             const Task& task = *tasks_[index];
             if (!task.output) {
-                std::string reason = !task.outputError.empty()
+                const bool refused = !task.outputError.empty();
+                std::string reason = refused
                                          ? task.outputError
                                          : "Cannot convert " + quotedPath(task.input.FileName) + ": no output file was set";
-                endTaskLocked(index, {index, false, true, reason});
+                TaskFailure facts = refused ? task.outputFacts : TaskFailure{FailureKind::OutputNotSet, task.input.FileName};
+                endTaskLocked(index, {index, false, true, reason, facts});
                 continue;
             }
         }
@@ -664,6 +684,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
         outcome.info.Finished = reported->finished;
         outcome.info.Exception = reported->failed;
         outcome.info.ExceptionMsg = reported->failed ? reported->error : std::string();
+        outcome.info.Failure = reported->failed ? reported->failure : TaskFailure{};
         outcome.outputPath = reported->outputPath;
         return outcome;
     }
@@ -677,6 +698,7 @@ TaskOutcome Converter::supervise(int index, WorkerProcess& worker)
                                 describeWaitStatus(status);
     if (std::string tail = lastLines(errors, 3); !tail.empty())
         outcome.info.ExceptionMsg += "\n" + tail;
+    outcome.info.Failure = {FailureKind::WorkerEnded, sourceName};
     return outcome;
 }
 

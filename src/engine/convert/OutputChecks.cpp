@@ -15,16 +15,17 @@ namespace engine {
 
 namespace {
 
-std::string createProblem(const fs::path& folder)
+// The errno value of a file that cannot be made in `folder`; 0 when one can.
+int createProblem(const fs::path& folder)
 {
     static std::atomic<unsigned> counter{0};
     fs::path probe = folder / (".qvx-write-check-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return std::strerror(errno);
+        return errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    return {};
+    return 0;
 }
 
 }  // namespace
@@ -35,12 +36,15 @@ Result<void> checkOutputFolder(const std::string& fileName)
     if (folder.empty())
         folder = ".";
     std::error_code error;
+    const std::string name = folder.string();
     if (!fs::exists(folder, error))
-        return Failure{"the folder " + quotedPath(folder.string()) + " does not exist"};
+        return Failure{"the folder " + quotedPath(name) + " does not exist", 0, {FailureKind::OutputFolderMissing, name}};
     if (!fs::is_directory(folder, error))
-        return Failure{quotedPath(folder.string()) + " is not a folder"};
-    if (std::string reason = createProblem(folder); !reason.empty())
-        return Failure{"the folder " + quotedPath(folder.string()) + " cannot be written (" + reason + ")"};
+        return Failure{quotedPath(name) + " is not a folder", 0, {FailureKind::OutputFolderNotFolder, name}};
+    if (const int code = createProblem(folder); code != 0)
+        return Failure{"the folder " + quotedPath(name) + " cannot be written (" + std::strerror(code) + ")",
+                       code,
+                       {.kind = FailureKind::OutputFolderNotWritable, .file = name, .systemError = code}};
     return {};
 }
 

@@ -22,9 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Failure failure(const std::string& what, const std::string& path, int code)
+Failure failure(const std::string& what, const std::string& path, int code,
+                FailureKind kind = FailureKind::OutputCreateFailed)
 {
-    return {what + " " + quotedPath(path) + ": " + std::strerror(code), code};
+    return {
+        what + " " + quotedPath(path) + ": " + std::strerror(code), code, {.kind = kind, .file = path, .systemError = code}};
 }
 
 void closeFd(int& fd)
@@ -165,12 +167,12 @@ Result<bool> moveWithoutReplacing(int folder, const std::string& from, const std
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return failure("Cannot move the finished output to", shown, errno);
+        return failure("Cannot move the finished output to", shown, errno, FailureKind::OutputMoveFailed);
     // A file system without that kind of rename: a new link never replaces.
     if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) {
         if (errno == EEXIST)
             return false;
-        return failure("Cannot move the finished output to", shown, errno);
+        return failure("Cannot move the finished output to", shown, errno, FailureKind::OutputMoveFailed);
     }
     ::unlinkat(folder, from.c_str(), 0);
     return true;
@@ -269,12 +271,14 @@ Result<std::string> OutputClaim::commit()
     if (!stillAt(temporary_, temporary, false))
         return Failure{"The temporary file " + quotedPath(target_.temporary) + " of " + quotedPath(target_.path) +
                            " was removed before the output was finished",
-                       ENOENT};
+                       ENOENT,
+                       {.kind = FailureKind::OutputMoveFailed, .file = target_.path, .systemError = ENOENT}};
     const std::string folder = folderNow(folder_, folderOf(target_.path));
     std::string name = fs::path(target_.path).filename().string();
     if (stillAt(claimed_, at(folder_, target_.path), !target_.replaces)) {
         if (::renameat(folder_, temporary.name.c_str(), folder_, name.c_str()) != 0)
-            return failure("Cannot move the finished output to", (fs::path(folder) / name).string(), errno);
+            return failure("Cannot move the finished output to", (fs::path(folder) / name).string(), errno,
+                           FailureKind::OutputMoveFailed);
     } else {
         const std::string wanted = name;
         for (unsigned long n = 0;; ++n) {

@@ -5,6 +5,8 @@
 // result. Plain values that name no FFmpeg type, so the converter, which
 // loads no media library, and the transcoder share them.
 
+#include "engine/TaskFailure.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,7 +34,8 @@ struct TranscodeResult {
     bool finished = false;  // the whole source was converted and the output moved into place
     bool failed = false;    // ended with an error; `error` says what, naming the file
     std::string error;
-    std::string outputPath;  // where a finished output is: its name, or the numbered one that was free
+    std::string outputPath;    // where a finished output is: its name, or the numbered one that was free
+    TaskFailure failure = {};  // `error` as a kind and its facts
 };
 
 struct TranscodeSettings {

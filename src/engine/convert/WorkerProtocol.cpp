@@ -118,6 +118,46 @@ std::vector<std::string_view> splitFields(std::string_view line, size_t count)
     return fields;
 }
 
+// A failure's facts after its message: "\tkind=NAME\tfile=PATH\tat=US\tof=US
+// \terrno=N\tdetail=TEXT", each text escaped.
+std::string failureFields(const TaskFailure& failure)
+{
+    return "\tkind=" + std::string(failureKindName(failure.kind)) + "\tfile=" + escape(failure.file) +
+           "\tat=" + std::to_string(failure.atUs) + "\tof=" + std::to_string(failure.ofUs) +
+           "\terrno=" + std::to_string(failure.systemError) + "\tdetail=" + escape(failure.detail);
+}
+
+// Fields it does not know, or whose values do not read, are left out: the
+// failure is then told by what remains, and a kind it does not know is Other.
+TaskFailure parseFailureFields(std::string_view fields)
+{
+    TaskFailure failure;
+    while (!fields.empty()) {
+        const size_t tab = fields.find('\t');
+        const std::string_view field = fields.substr(0, tab);
+        fields = tab == std::string_view::npos ? std::string_view() : fields.substr(tab + 1);
+        const size_t equals = field.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view key = field.substr(0, equals);
+        const std::string_view value = field.substr(equals + 1);
+        int64_t number = 0;
+        if (key == "kind")
+            failure.kind = failureKindNamed(value);
+        else if (key == "file")
+            failure.file = unescape(value);
+        else if (key == "detail")
+            failure.detail = unescape(value);
+        else if (key == "at" && parseInteger(value, number))
+            failure.atUs = number;
+        else if (key == "of" && parseInteger(value, number))
+            failure.ofUs = number;
+        else if (key == "errno" && parseInteger(value, number) && number >= 0 && number <= 4095)
+            failure.systemError = static_cast<int>(number);
+    }
+    return failure;
+}
+
 }  // namespace
 
 std::string escape(std::string_view text)
@@ -129,6 +169,7 @@ std::string escape(std::string_view text)
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
         default: out += c;
         }
     }
@@ -145,7 +186,7 @@ std::string unescape(std::string_view text)
             continue;
         }
         char next = text[++i];
-        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
     }
     return out;
 }
@@ -255,7 +296,7 @@ std::string endLine(const TranscodeResult& result)
     if (result.finished)
         return "end finished " + escape(result.outputPath) + "\n";
     if (result.failed)
-        return "end failed " + escape(result.error) + "\n";
+        return "end failed " + escape(result.error) + failureFields(result.failure) + "\n";
     return "end stopped \n";
 }
 
@@ -294,7 +335,10 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
             message.result.outputPath = unescape(f[1]);
         } else if (f[0] == "failed") {
             message.result.failed = true;
-            message.result.error = unescape(f[1]);
+            const size_t tab = f[1].find('\t');
+            message.result.error = unescape(f[1].substr(0, tab));
+            if (tab != std::string_view::npos)
+                message.result.failure = parseFailureFields(f[1].substr(tab + 1));
         } else if (f[0] != "stopped") {
             return std::nullopt;
         }

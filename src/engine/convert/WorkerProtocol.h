@@ -18,10 +18,14 @@
 // Worker -> converter (the worker's standard output):
 //     progress FRAMES FPS QUALITY BITRATE SIZE DURATION TOTAL
 //     log THREAD LEVEL MESSAGE
-//     end finished OUTPUT_PATH | end stopped | end failed MESSAGE
+//     end finished OUTPUT_PATH | end stopped | end failed MESSAGE[\tFACTS]
+// where FACTS are the failure's kind and facts (engine/TaskFailure.h) as
+// tab-separated NAME=VALUE fields: kind, file, at, of, errno, detail. A
+// reader skips fields it does not know; a kind it does not know is "other",
+// and a failure without facts (an older worker's) has kind "other" too.
 //
 // Texts are escaped so that each message is one line: "\\" for a
-// backslash, "\n" and "\r" for line breaks.
+// backslash, "\n" and "\r" for line breaks, "\t" for a tab.
 
 #include "engine/TaskRecords.h"
 #include "engine/base/Result.h"

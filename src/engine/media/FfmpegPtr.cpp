@@ -28,4 +28,10 @@ std::string avErrorText(int code)
     return text;
 }
 
+int systemErrorOf(int code)
+{
+    // FFmpeg's own codes are four-character tags, far beyond any errno.
+    return code < 0 && code > -4096 ? -code : 0;
+}
+
 }  // namespace engine

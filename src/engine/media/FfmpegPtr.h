@@ -78,5 +78,8 @@ private:
 
 // av_strerror's text for an AVERROR code.
 std::string avErrorText(int code);
+// The errno value an AVERROR code stands for (AVERROR(ENOSPC) is -ENOSPC);
+// 0 for FFmpeg's own codes (AVERROR_INVALIDDATA, ...).
+int systemErrorOf(int code);
 
 }  // namespace engine

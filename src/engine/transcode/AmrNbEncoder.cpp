@@ -40,7 +40,8 @@ AmrNbEncoder::AmrNbEncoder(int64_t bitRate, std::string outputPath)
     : state_(Encoder_Interface_init(0)), mode_(nearestMode(bitRate)), outputPath_(std::move(outputPath))
 {
     if (!state_)
-        throw TranscodeError("Cannot open the AMR-NB encoder for " + quotedPath(outputPath_));
+        throw TranscodeError("Cannot open the AMR-NB encoder for " + quotedPath(outputPath_),
+                             {.kind = FailureKind::EncodeFailed, .file = outputPath_, .detail = "AMR-NB"});
 }
 
 int AmrNbEncoder::bitRate() const
@@ -60,7 +61,8 @@ void AmrNbEncoder::send(const AVFrame* frame)
     std::array<unsigned char, 64> bits{};
     int size = Encoder_Interface_Encode(state_.get(), Mode(mode_), speech.data(), bits.data(), 0);
     if (size <= 0)
-        throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " as AMR-NB");
+        throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " as AMR-NB",
+                             {.kind = FailureKind::EncodeFailed, .file = outputPath_, .detail = "AMR-NB"});
 
     PacketPtr packet = allocPacket();
     if (av_new_packet(packet.get(), size) < 0)

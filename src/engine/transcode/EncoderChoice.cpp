@@ -23,6 +23,11 @@ bool contains(const List& list, const Value& value)
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
+TaskFailure unsupported(const std::string& outputPath, const std::string& what)
+{
+    return {.kind = FailureKind::OutputFormatUnsupported, .file = outputPath, .detail = what};
+}
+
 const char* kindOf(AVMediaType type)
 {
     return type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
@@ -42,7 +47,8 @@ EncoderChoice encoderFor(AVCodecID id, AVMediaType type, const AVOutputFormat* c
     const AVCodec* codec = avcodec_find_encoder(id);
     if (!codec)
         throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no " + kindOf(type) + " encoder for " +
-                             avcodec_get_name(id) + ", the default of the container " + container->name);
+                                 avcodec_get_name(id) + ", the default of the container " + container->name,
+                             unsupported(outputPath, avcodec_get_name(id)));
     return {codec, id, codec->name};
 }
 
@@ -71,7 +77,8 @@ EncoderChoice chooseEncoder(const std::string& requested, AVMediaType type, cons
     if (requested.empty()) {
         if (defaultId == AV_CODEC_ID_NONE)
             throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": the container " + container->name +
-                                 " holds no " + kindOf(type));
+                                     " holds no " + kindOf(type),
+                                 unsupported(outputPath, container->name));
         return encoderFor(defaultId, type, container, outputPath);
     }
 
@@ -80,13 +87,15 @@ EncoderChoice chooseEncoder(const std::string& requested, AVMediaType type, cons
     if (const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str())) {
         if (codec->type != type)
             throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": '" + requested + "' is not a " +
-                                 kindOf(type) + " encoder");
+                                     kindOf(type) + " encoder",
+                                 unsupported(outputPath, requested));
         choice = {codec, codec->id, codec->name};
     } else if (name == "libopencore_amrnb") {
         choice = {nullptr, AV_CODEC_ID_AMR_NB, name};
     } else {
         throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": unknown " + kindOf(type) + " encoder '" +
-                             requested + "'");
+                                 requested + "'",
+                             unsupported(outputPath, requested));
     }
     if (name != requested)
         log.info("Encoder " + requested + " is not in this build; using " + choice.name);
@@ -94,7 +103,8 @@ EncoderChoice chooseEncoder(const std::string& requested, AVMediaType type, cons
     if (!containerHolds(container, choice.id)) {
         if (defaultId == AV_CODEC_ID_NONE || defaultId == choice.id)
             throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": the container " + container->name +
-                                 " cannot hold " + avcodec_get_name(choice.id));
+                                     " cannot hold " + avcodec_get_name(choice.id),
+                                 unsupported(outputPath, avcodec_get_name(choice.id)));
         EncoderChoice fallback = encoderFor(defaultId, type, container, outputPath);
         log.warning("The container " + std::string(container->name) + " cannot hold " + avcodec_get_name(choice.id) +
                     "; using its default " + kindOf(type) + " encoder " + fallback.name + " instead");
@@ -109,7 +119,8 @@ const AVOutputFormat* chooseContainer(const std::string& fileFormat, const std::
     if (!fileFormat.empty()) {
         const AVOutputFormat* format = av_guess_format(fileFormat.c_str(), nullptr, nullptr);
         if (!format)
-            throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": unknown container '" + fileFormat + "'");
+            throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": unknown container '" + fileFormat + "'",
+                                 unsupported(outputPath, fileFormat));
         return format;
     }
     std::string extension = !fileExt.empty() ? fileExt : std::filesystem::path(outputPath).extension().string();
@@ -119,7 +130,8 @@ const AVOutputFormat* chooseContainer(const std::string& fileFormat, const std::
                                                         : nullptr;
     if (!format)
         throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no container for the extension '" + extension +
-                             "'");
+                                 "'",
+                             unsupported(outputPath, extension));
     return format;
 }
 

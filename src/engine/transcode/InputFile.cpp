@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cinttypes>
-#include <cstdio>
 
 namespace engine::transcoding {
 
@@ -42,32 +40,24 @@ int bestStream(AVFormatContext* context, AVMediaType type)
 
 }  // namespace
 
-std::string timeText(int64_t microseconds)
-{
-    if (microseconds < 0)
-        microseconds = 0;
-    int64_t centis = microseconds / 10000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, centis / 360000,
-                  centis / 6000 % 60, centis / 100 % 60, centis % 100);
-    return text;
-}
-
 Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
     : stream_(stream), fileName_(fileName), log_(log)
 {
     const char* kind = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
-        throw TranscodeError("Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": no decoder for " +
-                             avcodec_get_name(stream->codecpar->codec_id));
+        throw TranscodeError(
+            "Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": no decoder for " +
+                avcodec_get_name(stream->codecpar->codec_id),
+            {.kind = FailureKind::DecoderMissing, .file = fileName, .detail = avcodec_get_name(stream->codecpar->codec_id)});
     context_.reset(avcodec_alloc_context3(codec));
     if (!context_)
         throw std::bad_alloc();
     int err = avcodec_parameters_to_context(context_.get(), stream->codecpar);
     if (err < 0)
-        throw TranscodeError("Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": " +
-                             avErrorText(err));
+        throw TranscodeError(
+            "Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": " + avErrorText(err),
+            {.kind = FailureKind::DecodeFailed, .file = fileName, .detail = avcodec_get_name(stream->codecpar->codec_id)});
     context_->pkt_timebase = stream->time_base;
     context_->thread_count = 0;  // as many as the machine has, like the ffmpeg command line
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -77,7 +67,8 @@ Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
     if (err < 0)
         throw TranscodeError(withFfmpegDetail("Cannot open the " + std::string(kind) + " decoder " + codec->name + " for " +
                                                   quotedPath(fileName) + ": " + avErrorText(err),
-                                              log_));
+                                              log_),
+                             {.kind = FailureKind::DecodeFailed, .file = fileName, .detail = codec->name});
 }
 
 AVRational Decoder::frameRate() const
@@ -131,8 +122,10 @@ void Decoder::checkHealth() const
     // As the ffmpeg command line judges: a stream is lost when nothing of
     // it decoded, or when more than two thirds of it failed.
     if (packets_ > 0 && (frames_ == 0 || failedPackets_ * 3 > packets_ * 2))
-        throw TranscodeError("Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName_) + " " +
-                             (firstFailure_.empty() ? std::string(": no frame could be decoded") : firstFailure_));
+        throw TranscodeError(
+            "Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName_) + " " +
+                (firstFailure_.empty() ? std::string(": no frame could be decoded") : firstFailure_),
+            {.kind = FailureKind::DecodeFailed, .file = fileName_, .detail = avcodec_get_name(stream_->codecpar->codec_id)});
 }
 
 InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log) : fileName_(options.FileName), log_(log)
@@ -140,7 +133,7 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
     log_.clearFfmpegError();
     Result<InputContextPtr> input = openMediaInput(fileName_, options.FileFormat);
     if (!input)
-        throw TranscodeError(withFfmpegDetail(input.error(), log_));
+        throw TranscodeError(withFfmpegDetail(input.error(), log_), input.failure().facts);
     context_ = std::move(*input);
     AVFormatContext* raw = context_.get();
 
@@ -149,7 +142,7 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
     nothingToConvert_ = "The source " + quotedPath(fileName_) + " has no " + (wantVideo ? "video or audio" : "audio") +
                         " to convert";
     if (videoIndex < 0 && audioIndex < 0)
-        throw TranscodeError(nothingToConvert_);
+        throw TranscodeError(nothingToConvert_, {FailureKind::SourceNoStreams, fileName_});
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (int(i) != videoIndex && int(i) != audioIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -166,6 +159,12 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
 
 bool InputFile::read(AVPacket* packet)
 {
+    auto readFacts = [this](int code) {
+        return TaskFailure{.kind = FailureKind::SourceReadError,
+                           .file = fileName_,
+                           .atUs = positionUs_,
+                           .systemError = systemErrorOf(code)};
+    };
     for (;;) {
         log_.clearFfmpegError();
         int err = av_read_frame(context_.get(), packet);
@@ -173,18 +172,20 @@ bool InputFile::read(AVPacket* packet)
         if (err == AVERROR_EOF || (err < 0 && io && avio_feof(io) && !io->error)) {
             if (io && io->error < 0 && io->error != AVERROR_EOF)
                 throw TranscodeError("Cannot read the source " + quotedPath(fileName_) + " at " + timeText(positionUs_) +
-                                     ": " + avErrorText(io->error));
+                                         ": " + avErrorText(io->error),
+                                     readFacts(io->error));
             // Streams without a single packet (a WAV file of no samples) are
             // as empty as a file without streams.
             if (packetsRead_ == 0)
-                throw TranscodeError(nothingToConvert_);
+                throw TranscodeError(nothingToConvert_, {FailureKind::SourceNoStreams, fileName_});
             checkComplete();
             return false;
         }
         if (err < 0)
             throw TranscodeError(withFfmpegDetail("Cannot read the source " + quotedPath(fileName_) + " at " +
                                                       timeText(positionUs_) + ": " + avErrorText(err),
-                                                  log_));
+                                                  log_),
+                                 readFacts(err));
         bool used = (video_ && packet->stream_index == video_->stream()->index) ||
                     (audio_ && packet->stream_index == audio_->stream()->index);
         if (!used) {
@@ -260,7 +261,8 @@ void InputFile::checkComplete() const
 {
     if (log_.ffmpegSawPrematureEnd())
         throw TranscodeError("The source " + quotedPath(fileName_) + " ended prematurely at " + timeText(positionUs_) +
-                             ": the file is truncated or damaged");
+                                 ": the file is truncated or damaged",
+                             {.kind = FailureKind::SourceTruncated, .file = fileName_, .atUs = positionUs_});
     if (statedDurationUs() <= 0)
         return;
     // Where the streams being converted should end: their own durations
@@ -281,8 +283,10 @@ void InputFile::checkComplete() const
     }
     expected = std::min(expected, durationUs_);
     if (positionUs_ + shortfallToleranceUs < expected)
-        throw TranscodeError("The source " + quotedPath(fileName_) + " ends at " + timeText(positionUs_) + " of " +
-                             timeText(expected) + ": the file is truncated or damaged");
+        throw TranscodeError(
+            "The source " + quotedPath(fileName_) + " ends at " + timeText(positionUs_) + " of " + timeText(expected) +
+                ": the file is truncated or damaged",
+            {.kind = FailureKind::SourceTruncated, .file = fileName_, .atUs = positionUs_, .ofUs = expected});
 }
 
 }  // namespace engine::transcoding

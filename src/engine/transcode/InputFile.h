@@ -110,7 +110,4 @@ private:
     std::string nothingToConvert_;  // the error for a source with nothing to convert
 };
 
-// "00:01:02.34" for a time in microseconds.
-std::string timeText(int64_t microseconds);
-
 }  // namespace engine::transcoding

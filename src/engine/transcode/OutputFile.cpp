@@ -12,7 +12,8 @@ OutputFile::OutputFile(OutputClaim& claim, const AVOutputFormat* format, TaskLog
 {
     int err = avformat_alloc_output_context2(&context_, format, nullptr, path_.c_str());
     if (err < 0 || !context_)
-        throw TranscodeError("Cannot write " + quotedPath(path_) + ": " + avErrorText(err));
+        throw TranscodeError("Cannot write " + quotedPath(path_) + ": " + avErrorText(err),
+                             {.kind = FailureKind::OutputWriteFailed, .file = path_, .systemError = systemErrorOf(err)});
     // The muxer's interleaving window, as the ffmpeg command line sets it.
     context_->max_delay = 700000;
 }
@@ -40,7 +41,7 @@ void OutputFile::open(const std::map<std::string, std::string>& options)
     context_->url = av_strdup(url.c_str());
     int err = avio_open(&context_->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (err < 0)
-        fail("Cannot create the output file", err);
+        fail("Cannot create the output file", err, FailureKind::OutputCreateFailed);
     Dictionary dictionary;
     for (const auto& [key, value] : options)
         dictionary.set(key.c_str(), value);
@@ -105,7 +106,7 @@ void OutputFile::finish()
         fail("Cannot write", err);
     Result<std::string> committed = claim_.commit();
     if (!committed)
-        throw TranscodeError(committed.error());
+        throw TranscodeError(committed.failure());
     path_ = *committed;
     std::error_code unknown;
     auto onDisk = std::filesystem::file_size(path_, unknown);
@@ -117,9 +118,10 @@ int64_t OutputFile::bytesWritten() const
     return context_->pb ? avio_tell(context_->pb) : 0;
 }
 
-void OutputFile::fail(const std::string& what, int err)
+void OutputFile::fail(const std::string& what, int err, FailureKind kind)
 {
-    throw TranscodeError(withFfmpegDetail(what + " " + quotedPath(path_) + ": " + avErrorText(err), log_));
+    throw TranscodeError(withFfmpegDetail(what + " " + quotedPath(path_) + ": " + avErrorText(err), log_),
+                         {.kind = kind, .file = path_, .systemError = systemErrorOf(err)});
 }
 
 }  // namespace engine::transcoding

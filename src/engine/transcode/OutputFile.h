@@ -47,7 +47,7 @@ public:
     int64_t bytesWritten() const;
 
 private:
-    void fail(const std::string& what, int err);
+    void fail(const std::string& what, int err, FailureKind kind = FailureKind::OutputWriteFailed);
     void keepDtsIncreasing(AVPacket* packet, int index);
 
     OutputClaim& claim_;

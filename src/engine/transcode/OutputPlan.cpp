@@ -190,11 +190,13 @@ OutputPlan planOutput(const TOutputOptions& options, InputFile& input, TaskLog& 
         if (input.audio() && holdsKind(plan.container, AVMEDIA_TYPE_AUDIO, options.AudioCodec, log))
             plan.audio = planAudio(options, disc, *input.audio(), plan.container, log);
     } catch (const std::invalid_argument& badText) {
-        throw TranscodeError("Cannot write " + quotedPath(options.FileName) + ": " + badText.what());
+        throw TranscodeError("Cannot write " + quotedPath(options.FileName) + ": " + badText.what(),
+                             {FailureKind::OutputSettingsInvalid, options.FileName});
     }
     if (!plan.video && !plan.audio)
         throw TranscodeError("Cannot write " + quotedPath(options.FileName) + ": the source " +
-                             quotedPath(input.fileName()) + " has no audio, and the output is to have no video");
+                                 quotedPath(input.fileName()) + " has no audio, and the output is to have no video",
+                             {FailureKind::SourceNoStreams, input.fileName()});
     return plan;
 }
 

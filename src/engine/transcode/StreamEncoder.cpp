@@ -45,7 +45,8 @@ CodecOptions presetOptions(const std::string& preset, const std::string& encoder
             return options;
         }
     }
-    throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no preset file for '" + preset + "'");
+    throw TranscodeError("Cannot write " + quotedPath(outputPath) + ": no preset file for '" + preset + "'",
+                         {FailureKind::OutputSettingsInvalid, outputPath});
 }
 
 class FfmpegEncoder : public StreamEncoder {
@@ -59,7 +60,8 @@ public:
     {
         int err = avcodec_send_frame(context_.get(), frame);
         if (err < 0 && err != AVERROR_EOF)
-            throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " with " + name_ + ": " + avErrorText(err));
+            throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " with " + name_ + ": " + avErrorText(err),
+                                 {.kind = FailureKind::EncodeFailed, .file = outputPath_, .detail = name_});
     }
 
     bool receive(AVPacket* packet) override
@@ -68,7 +70,8 @@ public:
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return false;
         if (err < 0)
-            throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " with " + name_ + ": " + avErrorText(err));
+            throw TranscodeError("Cannot encode " + quotedPath(outputPath_) + " with " + name_ + ": " + avErrorText(err),
+                                 {.kind = FailureKind::EncodeFailed, .file = outputPath_, .detail = name_});
         return true;
     }
 
@@ -118,7 +121,8 @@ std::unique_ptr<StreamEncoder> open(CodecContextPtr context, const CodecOptions&
     if (err < 0)
         throw TranscodeError(withFfmpegDetail("Cannot open the encoder " + std::string(codec->name) + " for " +
                                                   quotedPath(outputPath) + ": " + avErrorText(err),
-                                              log));
+                                              log),
+                             {.kind = FailureKind::EncodeFailed, .file = outputPath, .detail = codec->name});
     if (const char* unused = dictionary.firstUnused())
         log.warning("The encoder " + std::string(codec->name) + " has no option '" + unused + "'");
     return std::make_unique<FfmpegEncoder>(std::move(context), outputPath);

@@ -10,6 +10,7 @@
 #include "engine/transcode/TranscodeError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -51,9 +52,11 @@ int64_t outputLimitUs(int64_t statedUs)
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
     if (output.empty())
-        throw TranscodeError("No output file is set for the source " + quotedPath(source));
+        throw TranscodeError("No output file is set for the source " + quotedPath(source),
+                             {FailureKind::OutputNotSet, source});
     if (sameFile(source, output))
-        throw TranscodeError("The output file " + quotedPath(output) + " is the source itself; it is not overwritten");
+        throw TranscodeError("The output file " + quotedPath(output) + " is the source itself; it is not overwritten",
+                             {FailureKind::OutputIsSource, output});
 }
 
 VideoInput videoInputOf(const Decoder& decoder)
@@ -134,7 +137,8 @@ public:
         // Frames too short or too damaged to fill one frame of the output
         // leave nothing to write: no output rather than an empty one.
         if (muxed_.packets == 0)
-            throw TranscodeError(source.nothingToConvert() + ": not one frame of it could be converted");
+            throw TranscodeError(source.nothingToConvert() + ": not one frame of it could be converted",
+                                 {FailureKind::NothingConverted, input_.FileName});
         output.finish();
         reportProgress(source, output, true);
         return true;
@@ -201,7 +205,8 @@ private:
     {
         if (decoder.context()->pix_fmt == AV_PIX_FMT_NONE || decoder.context()->width <= 0)
             throw TranscodeError("Cannot decode the video of " + quotedPath(input_.FileName) +
-                                 ": no picture of it could be decoded");
+                                     ": no picture of it could be decoded",
+                                 {FailureKind::DecodeFailed, input_.FileName});
         FrameFilter filter = FrameFilter::video(videoInputOf(decoder), plan.filter);
         plan.encoder.width = av_buffersink_get_w(filter.sink());
         plan.encoder.height = av_buffersink_get_h(filter.sink());
@@ -237,7 +242,8 @@ private:
     {
         if (decoder.context()->sample_fmt == AV_SAMPLE_FMT_NONE || decoder.context()->sample_rate <= 0)
             throw TranscodeError("Cannot decode the audio of " + quotedPath(input_.FileName) +
-                                 ": no sound of it could be decoded");
+                                     ": no sound of it could be decoded",
+                                 {FailureKind::DecodeFailed, input_.FileName});
         AudioInput in = audioInputOf(decoder);
         FrameFilter filter = FrameFilter::audio(in, plan.filter);
         av_channel_layout_uninit(&in.layout);
@@ -313,7 +319,7 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
         refuseOwnSource(input.FileName, output.FileName);
         Result<OutputClaim> claimed = claimOutput();
         if (!claimed)
-            throw TranscodeError(claimed.error());
+            throw TranscodeError(claimed.failure());
         OutputClaim& claim = *claimed;
         result.finished = Task(input, output, claim, observer, settings, log).run();
         if (result.finished) {
@@ -327,13 +333,17 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
     } catch (const TranscodeError& error) {
         result.failed = true;
         result.error = error.what();
+        result.failure = error.facts();
     } catch (const std::bad_alloc&) {
         result.failed = true;
         result.error = "Out of memory while converting " + quotedPath(input.FileName);
+        result.failure.systemError = ENOMEM;
     } catch (const std::exception& error) {
         result.failed = true;
         result.error = "Cannot convert " + quotedPath(input.FileName) + ": " + error.what();
     }
+    if (result.failed && result.failure.file.empty())
+        result.failure.file = input.FileName;
     if (result.failed)
         log.add(3, result.error);
     log.deliver();

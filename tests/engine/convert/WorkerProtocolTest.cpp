@@ -164,6 +164,62 @@ TEST(WorkerProtocol, WorkerMessagesRoundTrip)
     }
 }
 
+// A failure's kind and facts cross with its message, whatever bytes the
+// file name holds; a kind this build does not know, or a line without facts
+// (an older worker's), reads as Other and keeps what it can.
+TEST(WorkerProtocol, FailureFactsCrossWithTheMessage)
+{
+    using engine::FailureKind;
+    engine::TranscodeResult failed{false, true, "The source 'a\tb.mkv' ends at 00:00:06.02 of 00:00:12.02", ""};
+    failed.failure = {.kind = FailureKind::SourceTruncated,
+                      .file = "/v/a\tb\nc=d\\.mkv",
+                      .atUs = 6'020'000,
+                      .ofUs = 12'020'000,
+                      .systemError = 28,
+                      .detail = "h264\tkind=other"};
+    const std::string line = protocol::endLine(failed);
+    ASSERT_EQ(line.find('\n'), line.size() - 1);
+    auto end = protocol::parseWorkerMessage(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->result.failed);
+    EXPECT_EQ(end->result.error, failed.error);
+    const engine::TaskFailure& facts = end->result.failure;
+    EXPECT_EQ(facts.kind, FailureKind::SourceTruncated);
+    EXPECT_EQ(facts.file, failed.failure.file);
+    EXPECT_EQ(facts.atUs, 6'020'000);
+    EXPECT_EQ(facts.ofUs, 12'020'000);
+    EXPECT_EQ(facts.systemError, 28);
+    EXPECT_EQ(facts.detail, failed.failure.detail);
+
+    // Every kind keeps its name across.
+    for (size_t i = 0; i < engine::failureKindNames.size(); ++i) {
+        failed.failure = {static_cast<FailureKind>(i), "/v/x.avi"};
+        const std::string text = protocol::endLine(failed);
+        auto back = protocol::parseWorkerMessage(text.substr(0, text.size() - 1));
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->result.failure.kind, failed.failure.kind) << text;
+    }
+
+    struct Foreign {
+        const char* line;
+        const char* file;
+    } foreign[] = {
+        {"end failed Cannot open 'a.avi': Permission denied", ""},
+        {"end failed Boom\tkind=melted-down\tfile=/v/a.avi\tfuture=1", "/v/a.avi"},
+        {"end failed Boom\tkind=source-missing=x\tat=soon\terrno=-3\tnonsense\tfile=/v/b.avi", "/v/b.avi"},
+    };
+    for (const Foreign& c : foreign) {
+        auto message = protocol::parseWorkerMessage(c.line);
+        ASSERT_TRUE(message) << c.line;
+        EXPECT_TRUE(message->result.failed);
+        EXPECT_EQ(message->result.failure.kind, FailureKind::Other) << c.line;
+        EXPECT_EQ(message->result.failure.file, c.file) << c.line;
+        EXPECT_EQ(message->result.failure.atUs, -1) << c.line;
+        EXPECT_EQ(message->result.failure.systemError, 0) << c.line;
+    }
+    EXPECT_EQ(protocol::parseWorkerMessage("end failed Boom\tkind=melted-down")->result.error, "Boom");
+}
+
 TEST(WorkerProtocol, MalformedWorkerLinesAreNotMessages)
 {
     const char* bad[] = {"",
