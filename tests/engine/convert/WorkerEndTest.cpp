@@ -6,6 +6,7 @@
 
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/transcode/OutputClaim.h"
+#include "support/BuiltPrograms.h"
 #include "support/ProcessInfo.h"
 #include "support/TempDir.h"
 
@@ -70,7 +71,7 @@ struct Parent {
         int told[2];
         if (::pipe2(told, O_CLOEXEC) != 0)
             return;
-        const std::string program = std::string(std::getenv("QVX_BIN_DIR")) + "/quorvinxvid-worker";
+        const std::string program = testsupport::builtProgram("quorvinxvid-worker");
         pid = ::fork();
         if (pid == 0) {
             const pid_t child = ::fork();
