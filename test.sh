@@ -25,4 +25,12 @@ cmake --build build/test
 # with only what the tests labelled "threads" need.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_TSAN=ON -DQVX_BUILD_TESTS=ON "$warnings"
 cmake --build build/tsan --target engine_convert_tests engine_player_tests engine_dispatcher_tests quorvinxvid-worker
-(cd build/tsan && ctest "${ctest_options[@]}" -L threads "$@")
+# GCC 12's ThreadSanitizer cannot map its shadow memory when the kernel
+# randomises addresses with more bits than it knows (vm.mmap_rnd_bits 32 on
+# newer kernels): run its tests without that randomisation where the
+# machine lets us (a container's seccomp profile may not).
+no_randomisation=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  no_randomisation=(setarch "$(uname -m)" -R)
+fi
+(cd build/tsan && "${no_randomisation[@]}" ctest "${ctest_options[@]}" -L threads "$@")

@@ -167,7 +167,7 @@ const Death deaths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConverterDeath, ::testing::ValuesIn(deaths),
-                         [](const ::testing::TestParamInfo<Death>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Death>& tested) { return std::string(tested.param.name); });
 
 // The worker server holds no file, but it must not outlive its converter
 // either: it ends with its channel.

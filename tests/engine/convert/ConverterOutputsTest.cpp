@@ -127,7 +127,7 @@ const Intruder intruders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Intruders, NameTakenWhileRunning, ::testing::ValuesIn(intruders),
-                         [](const ::testing::TestParamInfo<Intruder>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Intruder>& tested) { return std::string(tested.param.name); });
 
 TEST_F(ConverterOutputsTest, AKilledWorkerTakesOnlyItsOwnTemporaryFileWithIt)
 {

@@ -165,6 +165,6 @@ const Ending endings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, WorkerEnd, testing::ValuesIn(endings),
-                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Ending>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -233,7 +233,7 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, TranscodeErrors, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // Real files whose streams end a little before the length their container
 // states are complete, and convert.
@@ -287,7 +287,7 @@ const EarlyEnd earlyEnds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SourceEndingEarly, testing::ValuesIn(earlyEnds),
-                         [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EarlyEnd>& tested) { return std::string(tested.param.name); });
 
 TEST(TranscodeStop, EndsWithoutOutputAndKeepsTheFileThatWasThere)
 {

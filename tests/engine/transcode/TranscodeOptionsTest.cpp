@@ -237,7 +237,7 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Representative, TranscodeOptions, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 
