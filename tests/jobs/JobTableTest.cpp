@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -118,8 +119,8 @@ TEST_F(JobTableTest, TheListViewShowsItsColumnsAndSelectsOneWholeRow)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellCentre(0, 1 + jobs::siOutputName));
     QTest::keyClick(view, Qt::Key_F2);
     QTest::keyClicks(view, QStringLiteral("x"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);  // no cell editor was opened
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_NE(view->state(), QAbstractItemView::EditingState);
     expectJobAt(0, 0);
     parent_.hide();
 }
