@@ -15,11 +15,11 @@ warnings="-DQVX_WARNINGS_AS_ERRORS=${QVX_WARNINGS_AS_ERRORS:-OFF}"
 # A hung test fails after five minutes instead of holding up the run. The
 # slowest tests take about ten seconds under the sanitizers; the converter
 # tests' own waits give up within three minutes and say what they waited for.
-ctest_options=(--output-on-failure --no-tests=error --timeout 300 -j "$(nproc)")
+ctest_options=(--output-on-failure --timeout 300 -j "$(nproc)")
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_SANITIZE=ON -DQVX_BUILD_TESTS=ON "$warnings"
 cmake --build build/test
-(cd build/test && ctest "${ctest_options[@]}" "$@")
+(cd build/test && ctest "${ctest_options[@]}" --no-tests=error "$@")
 
 # ThreadSanitizer excludes the other sanitizers: a build folder of its own,
 # with only what the tests labelled "threads" need.
@@ -33,4 +33,5 @@ no_randomisation=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   no_randomisation=(setarch "$(uname -m)" -R)
 fi
-(cd build/tsan && "${no_randomisation[@]}" ctest "${ctest_options[@]}" -L threads "$@")
+# Arguments that pick tests (./test.sh -R JobTable) may pick none of these.
+(cd build/tsan && "${no_randomisation[@]}" ctest "${ctest_options[@]}" --no-tests=ignore -L threads "$@")
