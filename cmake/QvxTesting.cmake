@@ -20,7 +20,8 @@ set(QVX_TEST_ENVIRONMENT
   DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qvx-tests/session_bus
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
   LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1)
 
 function(qvx_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
@@ -30,8 +31,11 @@ function(qvx_add_gtest name)
   # ENVIRONMENT property of discovered tests keeps only its first entry.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "env;${QVX_TEST_ENVIRONMENT}")
+  # Listing the tests starts the executable: under ThreadSanitizer on a
+  # loaded machine that can take longer than the default five seconds.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 

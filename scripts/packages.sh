@@ -2,6 +2,7 @@
 # missing ones. Sourced by run.sh and test.sh.
 
 QVX_BUILD_PACKAGES=(
+  # g++ brings the runtimes of test.sh's sanitizers (ASan, UBSan, TSan)
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev

@@ -9,6 +9,7 @@
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 #include "support/WorkerStarts.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,8 @@ namespace fs = std::filesystem;
 using clitest::ToolJob;
 using clitest::waitUntil;
 using std::chrono::seconds;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::linesOf;
+using testsupport::readAll;
 
 // Files a task would leave after dying: hidden temporary files and empty
 // placeholders.
@@ -179,7 +167,7 @@ const Death deaths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConverterDeath, ::testing::ValuesIn(deaths),
-                         [](const ::testing::TestParamInfo<Death>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Death>& tested) { return std::string(tested.param.name); });
 
 // The worker server holds no file, but it must not outlive its converter
 // either: it ends with its channel.

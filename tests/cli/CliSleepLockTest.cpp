@@ -2,6 +2,7 @@
 // buses: held for the batch and let go, none with --no-inhibit, and a batch
 // that runs all the same, with one message, where there is no logind.
 
+#include "ToolJob.h"
 #include "support/MediaFixture.h"
 #include "support/PrivateDesktop.h"
 #include "support/TempDir.h"
@@ -28,13 +29,12 @@ Converted convertTwo(const PrivateDesktop& desktop, const std::string& options)
     const testsupport::TempDir out;
     const std::string a = testsupport::makeClip({.name = "sleep-a.mkv", .seconds = 1, .extraArgs = {}});
     const std::string b = testsupport::makeClip({.name = "sleep-b.mkv", .seconds = 1, .extraArgs = {}});
-    const char* bin = std::getenv("QVX_BIN_DIR");
     const std::string errors = out.file("errors.log");
     Converted result;
-    result.status = testsupport::runCommand(
-        "(" + desktop.environment() + shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert") +
-        " --profile 100 --progress=lines " + options + " -o " + shellQuote(out.path().string()) + " " + shellQuote(a) + " " +
-        shellQuote(b) + " >/dev/null 2>" + shellQuote(errors) + ")");
+    result.status = testsupport::runCommand("(" + desktop.environment() + shellQuote(clitest::toolPath()) +
+                                            " --profile 100 --progress=lines " + options + " -o " +
+                                            shellQuote(out.path().string()) + " " + shellQuote(a) + " " + shellQuote(b) +
+                                            " >/dev/null 2>" + shellQuote(errors) + ")");
     std::ifstream log(errors);
     std::stringstream text;
     text << log.rdbuf();

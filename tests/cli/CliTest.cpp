@@ -1,5 +1,6 @@
 // quorvinxvid-convert as scripts see it: exit status and standard output.
 
+#include "ToolJob.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
@@ -19,8 +20,7 @@ namespace {
 
 std::string tool()
 {
-    const char* bin = std::getenv("QVX_BIN_DIR");
-    return testsupport::shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert");
+    return testsupport::shellQuote(clitest::toolPath());
 }
 
 struct ToolRun {

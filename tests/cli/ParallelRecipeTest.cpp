@@ -3,9 +3,11 @@
 // files, on the machines of --sshlogin (":" is this machine, reached
 // without ssh), and every file is converted once.
 
+#include "ToolJob.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +18,11 @@
 namespace {
 
 using testsupport::shellQuote;
+using testsupport::linesOf;
 
 std::string tool()
 {
-    const char* bin = std::getenv("QVX_BIN_DIR");
-    return shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert");
-}
-
-std::set<std::string> linesOf(const std::string& text)
-{
-    std::set<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.insert(line);
-    return lines;
+    return shellQuote(clitest::toolPath());
 }
 
 TEST(ParallelRecipe, ConvertsEveryFileOnceWithAConverterPerFileOrPerGroup)

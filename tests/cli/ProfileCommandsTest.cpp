@@ -8,18 +8,13 @@
 #include "cli/CommandLine.h"
 #include "cli/ProfileCommands.h"
 #include "profiles/Profiles.h"
+#include "support/BuiltPrograms.h"
 #include "support/MediaFixture.h"
+#include "support/TextFiles.h"
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::linesOf;
 
 struct Shown {
     int status;
@@ -117,8 +112,7 @@ TEST(ShowProfile, BadArgumentsNameTheValidChoices)
 
 TEST(ProfileCommandsTool, DispatchesBothCommands)
 {
-    const char* bin = std::getenv("QVX_BIN_DIR");
-    const std::string tool = testsupport::shellQuote(std::string(bin ? bin : ".") + "/quorvinxvid-convert");
+    const std::string tool = testsupport::shellQuote(testsupport::builtProgram("quorvinxvid-convert"));
     std::string out;
     EXPECT_EQ(testsupport::runCommand(tool + " --list-profiles 2>/dev/null", &out), 0);
     EXPECT_EQ(linesOf(out).size(), 114u);

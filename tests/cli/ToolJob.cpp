@@ -1,4 +1,6 @@
 #include "ToolJob.h"
+#include "support/BuiltPrograms.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +13,11 @@
 
 namespace clitest {
 
-namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-}  // namespace
+using testsupport::readAll;
 
 std::string toolPath()
 {
-    const char* bin = std::getenv("QVX_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/quorvinxvid-convert";
+    return testsupport::builtProgram("quorvinxvid-convert");
 }
 
 ToolJob::ToolJob(const std::vector<std::string>& args, const std::string& folder, Output output, const std::string& program)

@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
 #include "app/ProfileSelectors.h"
+#include "support/NamedChild.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
@@ -71,10 +72,7 @@ private:
     template <typename T>
     T* find(const char* name) const
     {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget named %s", name);
-        return found;
+        return testsupport::namedChild<T>(*window_, name);
     }
 
     std::unique_ptr<testsupport::TempDir> dir_;

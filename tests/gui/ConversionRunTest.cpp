@@ -13,6 +13,7 @@
 #include "settings/OptionsDialog.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/NamedChild.h"
 #include "support/ProcessInfo.h"
 #include "support/WorkerStarts.h"
 #include "support/Watchdog.h"
@@ -83,7 +84,7 @@ private:
     template <typename Widget>
     Widget* option(const char* name)
     {
-        return window().optionsDialog().findChild<Widget*>(QLatin1String(name));
+        return testsupport::namedChild<Widget>(window().optionsDialog(), name);
     }
 
     // Rows in this order from copies of one clip (the 1 s clip by default).

@@ -10,6 +10,7 @@
 #include "profiles/Categories.h"
 #include "settings/OptionsDialog.h"
 #include "support/IniText.h"
+#include "support/NamedChild.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
@@ -144,10 +145,7 @@ private:
     template <typename Widget>
     Widget* find(QWidget* in, const char* name) const
     {
-        auto* widget = in->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget named %s", name);
-        return widget;
+        return testsupport::namedChild<Widget>(*in, name);
     }
     app::SelectorComboBox* categorySelector() const
     {

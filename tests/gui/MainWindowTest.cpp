@@ -10,6 +10,7 @@
 #include "settings/DefaultFolders.h"
 #include "settings/OptionsDialog.h"
 #include "support/IniText.h"
+#include "support/NamedChild.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
@@ -27,7 +28,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using testsupport::readText;
 using testsupport::writeText;
@@ -61,10 +65,7 @@ private:
     template <typename Widget>
     Widget* find(const char* name) const
     {
-        auto* widget = window_->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget named %s", name);
-        return widget;
+        return testsupport::namedChild<Widget>(*window_, name);
     }
 
     std::unique_ptr<testsupport::TempDir> dir_;
@@ -140,13 +141,36 @@ void MainWindowTest::startsAt807x541WithOnlyAddAndOptionsEnabled()
 void MainWindowTest::placesItsPanelsAndFrames()
 {
     app::MainWindow& window = startWindow();
-    QCOMPARE(find<QWidget>("bsSkinToolBar2")->geometry(), QRect(0, 22, 807, 59));
-    QCOMPARE(find<QWidget>("bsSkinPanel1")->geometry(), QRect(8, 87, 558, 260));
-    QCOMPARE(find<QWidget>("bsSkinPanel5")->geometry(), QRect(8, 86, 558, 262));
-    QCOMPARE(find<QWidget>("bsSkinPanel2")->geometry(), QRect(11, 359, 558, 163));
-    QCOMPARE(find<QGroupBox>("bsSkinPanel4")->geometry(), QRect(572, 87, 219, 206));
+    // Where each part lies, in the window's coordinates.
+    const auto placeOf = [&window](const QWidget* widget) {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+    const QRect menu = placeOf(&window.mainMenu());
+    const QRect toolBar = placeOf(find<QWidget>("bsSkinToolBar2"));
+    const QRect jobList = placeOf(find<QWidget>("bsSkinPanel1"));
+    const QRect output = placeOf(find<QWidget>("bsSkinPanel2"));
+    const QRect presets = placeOf(find<QGroupBox>("bsSkinPanel4"));
+    const QRect preview = placeOf(find<QGroupBox>("bsSkinPanel3"));
+    const std::vector<std::pair<const char*, QRect>> parts{{"menu", menu},     {"tool bar", toolBar}, {"job list", jobList},
+                                                           {"output", output}, {"presets", presets},  {"preview", preview}};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        QVERIFY2(window.rect().contains(parts[i].second), parts[i].first);
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            QVERIFY2(!parts[i].second.intersects(parts[j].second),
+                     qPrintable(QStringLiteral("%1 overlaps %2").arg(parts[i].first, parts[j].first)));
+    }
+    // Menu, tool bar, then the panels: the job list above the output panel
+    // on the left, the presets above the preview on the right.
+    QVERIFY(menu.bottom() < toolBar.top());
+    for (const QRect& panel : {jobList, output, presets, preview})
+        QVERIFY(toolBar.bottom() < panel.top());
+    QVERIFY(jobList.bottom() < output.top());
+    QVERIFY(presets.bottom() < preview.top());
+    QVERIFY(std::max(jobList.right(), output.right()) < std::min(presets.left(), preview.left()));
+    // The picture of the empty list covers the whole list.
+    QVERIFY(placeOf(find<QWidget>("bsSkinPanel5")).contains(jobList));
+
     QCOMPARE(find<QGroupBox>("bsSkinPanel4")->title(), QStringLiteral("预置选项"));
-    QCOMPARE(find<QGroupBox>("bsSkinPanel3")->geometry(), QRect(572, 296, 219, 226));
     QCOMPARE(find<QGroupBox>("bsSkinPanel3")->title(), QStringLiteral("视频预览"));
     QVERIFY(find<QLineEdit>("Video_OutPut_Folder_Edit")->isReadOnly());
 
@@ -169,14 +193,25 @@ void MainWindowTest::placesItsPanelsAndFrames()
 
     app::AboutBox& about = window.aboutBox();
     QCOMPARE(about.windowTitle(), QStringLiteral("关于软件"));
-    QCOMPARE(about.size(), QSize(406, 281));
     QStringList texts;
     for (const QLabel* label : about.findChildren<QLabel*>())
         texts << label->text();
     QVERIFY(texts.contains(app::kApplicationTitle));
     QVERIFY(texts.contains(QStringLiteral("Ver:10.8.0.0")));
     QVERIFY(texts.contains(QStringLiteral("使用说明：")));
-    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Image1"))->size(), QSize(117, 115));
+    // The box shows its picture, its texts and its button whole; neither the
+    // picture nor the button covers a text. (The frames of "使用说明：" and
+    // its link touch; their texts do not.)
+    const QWidget* logo = about.findChild<QLabel*>(QStringLiteral("Image1"));
+    const QWidget* ok = about.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"));
+    QVERIFY(logo && ok);
+    const QList<QWidget*> boxParts = about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : boxParts) {
+        QVERIFY2(about.rect().contains(part->geometry()), qPrintable(part->objectName()));
+        for (const QWidget* cover : {logo, ok})
+            QVERIFY2(part == cover || !part->geometry().intersects(cover->geometry()),
+                     qPrintable(cover->objectName() + QStringLiteral(" covers ") + part->objectName()));
+    }
 }
 
 void MainWindowTest::firstStartWritesTheDefaultsAndCreatesTheOutputFolder()

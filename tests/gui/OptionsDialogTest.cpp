@@ -2,6 +2,7 @@
 
 #include "platform/ErrorDisplay.h"
 #include "support/IniText.h"
+#include "support/NamedChild.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 
@@ -51,10 +52,7 @@ private:
     template <typename Widget>
     Widget* find(const char* name) const
     {
-        auto* widget = dialog_->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget named %s", name);
-        return widget;
+        return testsupport::namedChild<Widget>(*dialog_, name);
     }
     QString path() const { return QString::fromStdString(dir_->file("option.ini")); }
 

@@ -10,6 +10,7 @@
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,13 @@ using testsupport::shellQuote;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readAll;
 
 // The keys of the [Desktop Entry] group, each with its value.
 std::map<std::string, std::string> desktopEntryKeys(const fs::path& file)
 {
     std::map<std::string, std::string> keys;
-    std::istringstream lines(readFile(file));
+    std::istringstream lines(readAll(file));
     for (std::string line; std::getline(lines, line);) {
         const auto equals = line.find('=');
         if (equals != std::string::npos && line[0] != '#' && line[0] != '[')
@@ -160,7 +155,7 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramWithTheFiles)
 TEST_F(Installed, TheMetainfoValidatesAndTheGuideIsFound)
 {
     const fs::path metainfo = at("share/metainfo/example.quorvinxvid.QuorvinXvid.metainfo.xml");
-    const std::string text = readFile(metainfo);
+    const std::string text = readAll(metainfo);
     QStringList mediaTypes;
     for (size_t at = text.find("<mediatype>"); at != std::string::npos; at = text.find("<mediatype>", at + 1)) {
         const size_t start = at + std::strlen("<mediatype>");
@@ -347,11 +342,11 @@ TEST_F(Installed, TheProgramKeepsItsSettingsBesideItOnlyWhereItsUserCanWrite)
             RunningProgram program(bin / "quorvinxvid", place.path() / "home", place.path() / "log",
                                    root && !c.writableFolder);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-            while (!startedUp(readFile(expected)) && program.running() && std::chrono::steady_clock::now() < deadline)
+            while (!startedUp(readAll(expected)) && program.running() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            EXPECT_TRUE(startedUp(readFile(expected)))
+            EXPECT_TRUE(startedUp(readAll(expected)))
                 << "waited two minutes for the start-up to write its options into " << expected << "\n"
-                << readFile(place.path() / "log");
+                << readAll(place.path() / "log");
         }
         EXPECT_FALSE(fs::exists(other)) << other;
         fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);

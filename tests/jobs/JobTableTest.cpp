@@ -1,5 +1,6 @@
 #include "jobs/JobTable.h"
 
+#include "jobs/JobColumns.h"
 #include "jobs/JobListView.h"
 #include "jobs/PathElision.h"
 #include "support/QtPrinting.h"
@@ -10,10 +11,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+
+#include <vector>
 
 using jobs::JobTable;
 
@@ -73,22 +77,52 @@ protected:
 
 }  // namespace
 
-TEST_F(JobTableTest, TheListViewHasItsColumnsAndBehaviour)
+// The view shows the column table as it is, keeps in sight what a user
+// follows a conversion by, and selects one whole row at a click that no
+// click or key turns into an editor.
+TEST_F(JobTableTest, TheListViewShowsItsColumnsAndSelectsOneWholeRow)
 {
-    const jobs::JobListView* view = table_.view();
+    jobs::JobListView* view = table_.view();
     EXPECT_EQ(view->objectName(), QStringLiteral("lvFiles"));
-    ASSERT_EQ(view->columnCount(), 25);
-    EXPECT_EQ(view->horizontalHeaderItem(0)->text(), QStringLiteral("输入文件"));
-    EXPECT_EQ(view->horizontalHeaderItem(24)->text(), QStringLiteral("NormType"));
-    int visible = 0;
-    for (int column = 0; column < 25; ++column)
-        visible += view->columnWidth(column) > 0;
-    EXPECT_EQ(visible, 7);
-    EXPECT_EQ(view->columnWidth(3), 80);
+    ASSERT_EQ(view->columnCount(), jobs::kColumnCount);
+    for (int column = 0; column < jobs::kColumnCount; ++column) {
+        EXPECT_EQ(view->horizontalHeaderItem(column)->text(), QString::fromUtf8(jobs::jobColumns()[column].header))
+            << column;
+        EXPECT_EQ(view->columnWidth(column), jobs::jobColumns()[column].width) << column;
+    }
+    for (int column : {0, 1 + jobs::siDuration, 1 + jobs::siOutputName, 1 + jobs::siProgress, 1 + jobs::siCurrentTime,
+                       1 + jobs::siCurrentSize})
+        EXPECT_GT(view->columnWidth(column), 0) << column;
     EXPECT_TRUE(view->showGrid());
-    EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    addJobs(3);
+    parent_.resize(700, 200);
+    view->resize(700, 200);
+    parent_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
+    const auto cellCentre = [&](int row, int column) {
+        return view->visualRect(view->model()->index(row, column)).center();
+    };
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return rows;
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(1, 1 + jobs::siOutputName));
+    EXPECT_EQ(selectedRows(), std::vector<int>{1});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(2, 0));
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(0, 0));
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellCentre(0, 1 + jobs::siOutputName));
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(), nullptr);  // no cell editor was opened
+    QTest::keyClick(view, Qt::Key_Return);
+    expectJobAt(0, 0);
+    parent_.hide();
 }
 
 TEST_F(JobTableTest, HiddenColumnsCannotBeWidenedPastOnePixel)

@@ -1,3 +1,4 @@
+#include "support/BuiltPrograms.h"
 #include "support/WorkerStarts.h"
 
 #include "support/MediaFixture.h"
@@ -14,8 +15,7 @@ WorkerStarts::WorkerStarts(const std::string& folder, const WorkerStandIn& stand
     : record_((fs::path(folder) / "worker-starts.txt").string()),
       released_((fs::path(folder) / "worker-starts-released").string())
 {
-    const char* bin = std::getenv("QVX_BIN_DIR");
-    const std::string real = std::string(bin ? bin : ".") + "/quorvinxvid-worker";
+    const std::string real = builtProgram("quorvinxvid-worker");
     const fs::path program = fs::path(folder) / "quorvinxvid-worker";
     std::ofstream script(program);
     script << "#!/bin/sh\n"

@@ -1,5 +1,7 @@
 #include "ConverterFixture.h"
 
+#include "support/MediaFixture.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,30 @@
 #include <stdexcept>
 
 namespace convertertest {
+
+std::string eightSecondClip()
+{
+    return testsupport::makeClip(
+        {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480, .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
+}
+
+std::string twentySecondClip()
+{
+    return testsupport::makeClip({.name = "convert-run-long.avi",
+                                  .seconds = 20,
+                                  .width = 1280,
+                                  .height = 720,
+                                  .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
+}
+
+engine::TOutputOptions mpeg4Mp3Avi()
+{
+    engine::TOutputOptions options;
+    options.FileExt = ".avi";
+    options.VideoCodec = "mpeg4";
+    options.AudioCodec = "libmp3lame";
+    return options;
+}
 
 ConverterTest::ConverterTest()
 {

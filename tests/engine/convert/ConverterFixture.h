@@ -22,6 +22,14 @@
 
 namespace convertertest {
 
+// The clips the real-worker tests convert, MPEG-4 video and MP3 audio in
+// AVI, made once per build folder: eight seconds at 640x480, and twenty
+// seconds at 1280x720 for a task that must still run while a test acts.
+std::string eightSecondClip();
+std::string twentySecondClip();
+// The options that convert them into AVI with MPEG-4 and MP3 again.
+engine::TOutputOptions mpeg4Mp3Avi();
+
 struct Event {
     enum Kind { Progress, TaskEnd, BatchEnd } kind;
     int task = -1;

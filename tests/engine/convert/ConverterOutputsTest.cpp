@@ -6,6 +6,7 @@
 
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
+#include "support/TextFiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -15,12 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testsupport::readAll;
 
 void writeAll(const std::string& path, const std::string& text)
 {
@@ -34,14 +30,7 @@ protected:
         ASSERT_TRUE(converter.LoadAVLib("")) << converter.LastErrMsg();
         converter.SetProgressInterval(100);
         clip = testsupport::makeClip({.name = "convert-outputs.avi", .seconds = 2, .extraArgs = "-c:v mpeg4 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run-long.avi",
-                                          .seconds = 20,
-                                          .width = 1280,
-                                          .height = 720,
-                                          .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
-        options.FileExt = ".avi";
-        options.VideoCodec = "mpeg4";
-        options.AudioCodec = "libmp3lame";
+        longClip = convertertest::twentySecondClip();
     }
 
     void expectFinished(int task)
@@ -52,7 +41,7 @@ protected:
 
     std::string clip;
     std::string longClip;
-    engine::TOutputOptions options;
+    engine::TOutputOptions options = convertertest::mpeg4Mp3Avi();
 };
 
 TEST_F(ConverterOutputsTest, OverwriteReplacesAnOlderOutputButNeverASourceOfTheBatch)
@@ -138,7 +127,7 @@ const Intruder intruders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Intruders, NameTakenWhileRunning, ::testing::ValuesIn(intruders),
-                         [](const ::testing::TestParamInfo<Intruder>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Intruder>& tested) { return std::string(tested.param.name); });
 
 TEST_F(ConverterOutputsTest, AKilledWorkerTakesOnlyItsOwnTemporaryFileWithIt)
 {

@@ -6,6 +6,7 @@
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/ProcessInfo.h"
+#include "support/TextFiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -17,12 +18,7 @@ using convertertest::Event;
 namespace fs = std::filesystem;
 
 using testsupport::processState;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testsupport::readAll;
 
 class RealWorkerTest : public convertertest::ConverterTest {
 protected:
@@ -32,19 +28,8 @@ protected:
         // Progress soon after a task starts, so the tests can act while
         // the tasks of the long clip are in the middle of their work.
         converter.SetProgressInterval(100);
-        clip = testsupport::makeClip({.name = "convert-run.avi",
-                                      .seconds = 8,
-                                      .width = 640,
-                                      .height = 480,
-                                      .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run-long.avi",
-                                          .seconds = 20,
-                                          .width = 1280,
-                                          .height = 720,
-                                          .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
-        options.FileExt = ".avi";
-        options.VideoCodec = "mpeg4";
-        options.AudioCodec = "libmp3lame";
+        clip = convertertest::eightSecondClip();
+        longClip = convertertest::twentySecondClip();
     }
 
     int addRun(const std::string& outputName) { return addJob(clip, outputName, options); }
@@ -60,7 +45,7 @@ protected:
 
     std::string clip;
     std::string longClip;
-    engine::TOutputOptions options;
+    engine::TOutputOptions options = convertertest::mpeg4Mp3Avi();
 };
 
 TEST_F(RealWorkerTest, ThreeAtOnceOfFiveInIndexOrderThenTheBatchEnd)
@@ -144,7 +129,7 @@ TEST_F(RealWorkerTest, StopEndsRunningAndWaitingTasksAndLeavesNoOutputBehind)
     for (int waiting : {2, 3, 4})
         EXPECT_EQ(progressCount(waiting), 0) << waiting;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"b.avi"});
-    EXPECT_EQ(readFile(dir.file("b.avi")), "an older file under an output name");
+    EXPECT_EQ(readAll(dir.file("b.avi")), "an older file under an output name");
 }
 
 TEST_F(RealWorkerTest, StopWhilePausedStopsThePausedWorkers)

@@ -3,6 +3,7 @@
 
 #include "engine/convert/OutputClaim.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::OutputClaim;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testsupport::readAll;
 
 TEST(OutputClaim, TakesTheWantedNameOnlyWhenItMay)
 {

@@ -6,6 +6,7 @@
 
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/convert/OutputClaim.h"
+#include "support/BuiltPrograms.h"
 #include "support/ProcessInfo.h"
 #include "support/TempDir.h"
 
@@ -70,7 +71,7 @@ struct Parent {
         int told[2];
         if (::pipe2(told, O_CLOEXEC) != 0)
             return;
-        const std::string program = std::string(std::getenv("QVX_BIN_DIR")) + "/quorvinxvid-worker";
+        const std::string program = testsupport::builtProgram("quorvinxvid-worker");
         pid = ::fork();
         if (pid == 0) {
             const pid_t child = ::fork();
@@ -164,6 +165,6 @@ const Ending endings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, WorkerEnd, testing::ValuesIn(endings),
-                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Ending>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -44,14 +44,7 @@ protected:
         ASSERT_TRUE(converter.LoadAVLib(workerFolder.path().string())) << converter.LastErrMsg();
         converter.SetProgressInterval(100);
         shortClip = testsupport::makeClip({.name = "server-short.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
-        longClip = testsupport::makeClip({.name = "convert-run.avi",
-                                          .seconds = 8,
-                                          .width = 640,
-                                          .height = 480,
-                                          .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"});
-        options.FileExt = ".avi";
-        options.VideoCodec = "mpeg4";
-        options.AudioCodec = "libmp3lame";
+        longClip = convertertest::eightSecondClip();
     }
 
     void expectAllFinished()
@@ -67,7 +60,7 @@ protected:
     testsupport::WorkerStarts starts{workerFolder.path().string()};
     std::string shortClip;
     std::string longClip;
-    engine::TOutputOptions options;
+    engine::TOutputOptions options = convertertest::mpeg4Mp3Avi();
 };
 
 // Every worker seen running, from the moment the converter has its id: a

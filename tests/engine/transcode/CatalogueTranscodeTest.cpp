@@ -174,8 +174,8 @@ TEST_P(CatalogueProfile, ConvertsTheClipIntoWhatTheProfileAsks)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllProfiles, CatalogueProfile, testing::ValuesIn(profiles::allProfiles()),
-                         [](const testing::TestParamInfo<profiles::ProfileId>& info) {
-                             return "Row" + std::to_string(profiles::rowProfileNumberOf(info.param));
+                         [](const testing::TestParamInfo<profiles::ProfileId>& tested) {
+                             return "Row" + std::to_string(profiles::rowProfileNumberOf(tested.param));
                          });
 
 }  // namespace

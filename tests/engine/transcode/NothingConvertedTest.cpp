@@ -108,7 +108,7 @@ const Damage damages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, NothingConverted, testing::ValuesIn(damages),
-                         [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Damage>& tested) { return std::string(tested.param.name); });
 
 // A last frame of ten hours, a length that may be true, is repeated to its
 // end as the command line repeats it: frame by frame, with progress, and

@@ -101,7 +101,7 @@ const Jump jumps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, TimestampJump, testing::ValuesIn(jumps),
-                         [](const testing::TestParamInfo<Jump>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Jump>& tested) { return std::string(tested.param.name); });
 
 // A gap of 1000 s, a plausible timestamp, is filled with repeated frames,
 // as the command line fills it; the task still reports its progress through

@@ -8,6 +8,7 @@
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,13 @@ using engine::TOutputOptions;
 
 namespace {
 
+using testsupport::readAll;
+
 const char* const previousContent = "a file that was here before";
 
 std::string clip()
 {
     return testsupport::makeClip({"transcode-errors-2s.mp4", 2.0, 320, 240, "25", 44100, 2, "-movflags +faststart"});
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void writeAll(const std::string& path, const std::string& content)
@@ -238,7 +233,7 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, TranscodeErrors, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // Real files whose streams end a little before the length their container
 // states are complete, and convert.
@@ -292,7 +287,7 @@ const EarlyEnd earlyEnds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SourceEndingEarly, testing::ValuesIn(earlyEnds),
-                         [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EarlyEnd>& tested) { return std::string(tested.param.name); });
 
 TEST(TranscodeStop, EndsWithoutOutputAndKeepsTheFileThatWasThere)
 {

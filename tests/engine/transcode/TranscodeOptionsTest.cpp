@@ -237,7 +237,7 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Representative, TranscodeOptions, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 
@@ -257,11 +257,11 @@ int countedVideoFrames(const std::string& path)
 // every frame arrives, and at 30000/1001 the whole second is filled.
 TEST(TranscodeWholeSource, KeepsEveryFrameUpToTheEnd)
 {
-    struct Case {
+    struct RateCase {
         const char* rate;
         int frames;
     };
-    for (const Case& c : {Case{"", 25}, Case{"29.97", 30}}) {
+    for (const RateCase& c : {RateCase{"", 25}, RateCase{"29.97", 30}}) {
         testsupport::TempDir dir;
         engine::TInputOptions input;
         input.FileName = source();
@@ -316,17 +316,17 @@ TEST(TranscodeSourceSize, StaysOddUnlessTheEncoderNeedsAlignment)
 {
     std::string odd = testsupport::makeClip(
         {.name = "transcode-721x405.mkv", .seconds = 1, .extraArgs = "-vf scale=721:405 -c:v ffv1 -pix_fmt yuv420p"});
-    struct Case {
+    struct SizeCase {
         const char* videoCodec;
         const char* outputName;
         int width;
         int height;
-    } cases[] = {
+    } sizeCases[] = {
         {"mpeg4", "a.avi", 721, 405}, {"mpeg1video", "a.mpg", 721, 405}, {"flv", "a.flv", 721, 405},
         {"wmv2", "a.wmv", 720, 405},  {"libxvid", "a.avi", 720, 404},    {"libx264", "a.mp4", 720, 404},
         {"rv20", "a.rm", 720, 404},
     };
-    for (const Case& c : cases) {
+    for (const SizeCase& c : sizeCases) {
         testsupport::TempDir dir;
         engine::TInputOptions input;
         input.FileName = odd;

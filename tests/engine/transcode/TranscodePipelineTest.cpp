@@ -206,7 +206,7 @@ TEST_P(TranscodePause, WritesNothingWhilePausedAndAfterResumeEndsAsAsked)
 
 INSTANTIATE_TEST_SUITE_P(Pipeline, TranscodePause,
                          testing::Values(PauseCase{"ResumedToTheEnd", false}, PauseCase{"ResumedThenStopped", true}),
-                         [](const testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PauseCase>& tested) { return std::string(tested.param.name); });
 
 // The source is cut short while the task converts it: the demuxer meets
 // the cut while the stages behind it still hold earlier frames. With sound
