@@ -22,6 +22,7 @@
 #include "run/AfterRunActions.h"
 #include "run/BatchDesktop.h"
 #include "run/BatchRun.h"
+#include "run/FailureTexts.h"
 #include "settings/DefaultFolders.h"
 #include "settings/OptionsDialog.h"
 #include "settings/OutputFolder.h"
@@ -44,7 +45,7 @@ MainWindow::MainWindow(platform::Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       platform_(platform),
-      errors_(platform),
+      errors_(platform, run::refusalText),
       optionFile_(settings::optionFileOf(platform)),
       folderChooser_(platform),
       sourceFolderChooser_(platform, QStringLiteral("选择目录"))

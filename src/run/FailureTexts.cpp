@@ -135,6 +135,13 @@ QString systemErrorText(int code)
     return QStringLiteral("系统错误 %1").arg(code);
 }
 
+QString refusalText(const std::exception& error)
+{
+    if (const auto* refused = dynamic_cast<const engine::FailureError*>(&error))
+        return failureText(refused->failure());
+    return {};
+}
+
 QString failureText(const engine::TaskFailure& failure)
 {
     QString text = QString::fromUtf8(textFor(failure));

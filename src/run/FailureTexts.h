@@ -9,10 +9,17 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace run {
 
 // The failure in Chinese, naming its file where it has one.
 QString failureText(const engine::TaskFailure& failure);
+
+// The words for an error escaping one of the window's handlers: the
+// engine's refusals (engine::FailureError) in Chinese; empty for the rest,
+// which show their own message.
+QString refusalText(const std::exception& error);
 
 // The system's error (an errno value) in Chinese; "系统错误 N" for the
 // values a converter seldom meets.

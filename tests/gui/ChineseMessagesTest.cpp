@@ -69,7 +69,7 @@ void ChineseMessagesTest::failedTasksEndInChineseNamingTheirFiles()
     const int other = 1 - cut;
     table().setSubItem(other, jobs::siOutputName, QStringLiteral("no-such-folder/whole.avi"));
 
-    f_->window().bsSkinButton2Click();
+    f_->window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
 
     const auto& warnings = f_->platform().warnings;
@@ -98,7 +98,7 @@ void ChineseMessagesTest::aSourceGoneBeforeStartIsNamedInChinese()
     const QString gone = table().caption(0);
     QVERIFY(QFile::remove(gone));
 
-    f_->window().bsSkinButton2Click();
+    f_->window().btnStartClick();
     QCOMPARE(f_->platform().infos.size(), 1);
     const QString text = f_->platform().infos[0];
     QVERIFY2(text.contains(gone) && text.contains(QStringLiteral("文件不存在")), qPrintable(text));

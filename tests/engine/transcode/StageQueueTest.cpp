@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StageQueueHandOver,
                                          HandOverCase{"OfSixteenTwoSlowProducers", 16, 2, true, false},
                                          HandOverCase{"OfSixteenTwoProducersSlowConsumer", 16, 2, false, true},
                                          HandOverCase{"OfFiveTwoProducers", 5, 2, false, false}),
-                         [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HandOverCase>& tested) { return std::string(tested.param.name); });
 
 TEST(StageQueue, EndsOnlyWhenEveryProducerHasClosedAndEveryItemIsTaken)
 {
