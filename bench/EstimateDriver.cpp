@@ -169,6 +169,8 @@ int main(int argc, char** argv)
             dispatcher.pump(std::chrono::milliseconds(0));
             afterPause = batch.secondsLeft();
             resumedAt = Clock::now();
+            // One sample a second of the run, not a burst for the seconds of the pause.
+            nextSample = *resumedAt;
             batch.resume(*resumedAt);
             converter.Resume();
             continue;

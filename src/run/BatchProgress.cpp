@@ -1,5 +1,7 @@
 #include "run/BatchProgress.h"
 
+#include "run/SharedLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,20 +26,20 @@ int64_t wholeSeconds(double us)
 void BatchProgress::Pace::add(const Pace& other)
 {
     converted += other.converted;
-    runningTime += other.runningTime;
+    shareTime += other.shareTime;
     afterMedia += other.afterMedia;
     finished += other.finished;
 }
 
 std::optional<double> BatchProgress::Pace::rate() const
 {
-    if (converted <= 0 || runningTime <= 0)
+    if (converted <= 0 || shareTime <= 0)
         return std::nullopt;
-    return static_cast<double>(converted) / static_cast<double>(runningTime);
+    return static_cast<double>(converted) / shareTime;
 }
 
-BatchProgress::BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start)
-    : lanes_(std::max(lanes, 1)), lastEvent_(start), freedLanes_(static_cast<size_t>(lanes_), 0)
+BatchProgress::BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start, int cores)
+    : lanes_(std::max(lanes, 1)), cores_(std::max(cores, 1)), lastEvent_(start), freedLanes_(static_cast<size_t>(lanes_))
 {
     tasks_.resize(tasks.size());
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -46,13 +48,23 @@ BatchProgress::BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::t
     }
 }
 
+int BatchProgress::runningAtOnce() const
+{
+    const int ongoingTasks = static_cast<int>(
+        std::count_if(tasks_.begin(), tasks_.end(), [this](const Task& t) { return ongoing(t); }));
+    return std::max(std::min(ongoingTasks, lanes_), running());
+}
+
 void BatchProgress::advance(Clock::time_point now)
 {
     if (paused_)
         return;
     const int64_t step = duration_cast<microseconds>(now - lastEvent_).count();
-    if (step > 0 && step <= kSilenceUs)
+    if (step > 0 && step <= kSilenceUs) {
         runningTime_ += step;
+        if (const int atOnce = runningAtOnce(); atOnce > 0)
+            shareTime_ += static_cast<double>(step) * cores_ / atOnce;
+    }
     lastEvent_ = std::max(lastEvent_, now);
 }
 
@@ -75,9 +87,9 @@ void BatchProgress::resume(Clock::time_point now)
 void BatchProgress::begin(Task& task)
 {
     task.state = State::Running;
-    task.first = {runningTime_, task.converted};
+    task.first = {runningTime_, shareTime_, task.converted};
     if (!freedLanes_.empty()) {
-        task.first = {freedLanes_.front(), 0};
+        task.first = freedLanes_.front();
         freedLanes_.pop_front();
     }
     task.samples = {task.first};
@@ -97,8 +109,8 @@ void BatchProgress::progress(int task, int64_t converted, int64_t duration, Cloc
     if (t.state == State::Waiting)
         begin(t);
     if (!t.completeAt && t.duration > 0 && t.converted >= t.duration)
-        t.completeAt = runningTime_;
-    const Sample sample{runningTime_, t.converted};
+        t.completeAt = shareTime_;
+    const Sample sample{runningTime_, shareTime_, t.converted};
     if (t.samples.back().runningTime == sample.runningTime)
         t.samples.back() = sample;
     else
@@ -121,7 +133,7 @@ void BatchProgress::ended(int task, End end, Clock::time_point now)
     if (t.state == State::Waiting && end == End::Finished)
         begin(t);
     if (t.state == State::Running)
-        freedLanes_.push_back(runningTime_);
+        freedLanes_.push_back({runningTime_, shareTime_, 0});
     switch (end) {
     case End::Finished:
         // What the last reports did not show was converted too.
@@ -129,8 +141,8 @@ void BatchProgress::ended(int task, End end, Clock::time_point now)
             t.converted = std::max(t.converted, t.duration);
         t.state = State::Finished;
         {
-            const Pace whole{t.converted - t.first.converted, runningTime_ - t.first.runningTime,
-                             runningTime_ - t.completeAt.value_or(runningTime_), 1};
+            const Pace whole{t.converted - t.first.converted, shareTime_ - t.first.shareTime,
+                             shareTime_ - t.completeAt.value_or(shareTime_), 1};
             finishedPaces_[t.kind].add(whole);
             finishedPace_.add(whole);
         }
@@ -172,21 +184,22 @@ std::optional<double> BatchProgress::recentRate(const std::deque<Sample>& sample
     if (first.runningTime < last.runningTime - kWindowUs) {
         const Sample& next = samples[1];
         const int64_t start = last.runningTime - kWindowUs;
-        const double share = static_cast<double>(start - first.runningTime) / (next.runningTime - first.runningTime);
-        first = {start, first.converted + static_cast<int64_t>(share * (next.converted - first.converted))};
+        const double part = static_cast<double>(start - first.runningTime) / (next.runningTime - first.runningTime);
+        first = {start, first.shareTime + part * (next.shareTime - first.shareTime),
+                 first.converted + static_cast<int64_t>(part * (next.converted - first.converted))};
     }
-    const int64_t span = last.runningTime - first.runningTime;
-    if (span < kLeastUs)
+    if (last.runningTime - first.runningTime < kLeastUs)
         return std::nullopt;
-    return Pace{last.converted - first.converted, span}.rate();
+    return Pace{last.converted - first.converted, last.shareTime - first.shareTime}.rate();
 }
 
 BatchProgress::Pace BatchProgress::paceOf(const Task& task) const
 {
     if (task.state != State::Running || task.samples.empty())
         return {};
-    const Pace pace{task.converted - task.first.converted, task.samples.back().runningTime - task.first.runningTime};
-    return pace.runningTime < kLeastUs ? Pace{} : pace;
+    if (task.samples.back().runningTime - task.first.runningTime < kLeastUs)
+        return {};
+    return {task.converted - task.first.converted, task.samples.back().shareTime - task.first.shareTime};
 }
 
 BatchProgress::Paces BatchProgress::paces() const
@@ -213,16 +226,15 @@ std::optional<double> BatchProgress::rateFor(const Task& task, const Paces& pace
     return paces.all.rate();
 }
 
-std::optional<double> BatchProgress::timeLeftOf(const Task& task, const Paces& known) const
+std::optional<double> BatchProgress::workLeft(const Task& task, const Paces& known) const
 {
     const Pace* kind = nullptr;
     if (auto found = known.byKind.find(task.kind); found != known.byKind.end() && found->second.finished > 0)
         kind = &found->second;
     else if (known.all.finished > 0)
         kind = &known.all;
-    const int64_t sinceComplete = task.completeAt ? runningTime_ - *task.completeAt : 0;
-    const double afterMedia = kind ? std::max(static_cast<double>(kind->afterMedia) / kind->finished - sinceComplete, 0.0)
-                                   : 0.0;
+    const double sinceComplete = task.completeAt ? shareTime_ - *task.completeAt : 0;
+    const double afterMedia = kind ? std::max(kind->afterMedia / kind->finished - sinceComplete, 0.0) : 0.0;
     const int64_t media = remaining(task);
     if (media == 0)
         return afterMedia;
@@ -230,6 +242,32 @@ std::optional<double> BatchProgress::timeLeftOf(const Task& task, const Paces& k
     if (!rate)
         return std::nullopt;
     return static_cast<double>(media) / *rate + afterMedia;
+}
+
+// The running tasks go on; the waiting ones take the lanes that free up,
+// in order.
+std::optional<std::vector<double>> BatchProgress::endings(const Paces& known) const
+{
+    std::vector<int> order;
+    std::vector<double> work;
+    for (const State state : {State::Running, State::Waiting}) {
+        for (size_t i = 0; i < tasks_.size(); ++i) {
+            if (tasks_[i].state != state)
+                continue;
+            if (countedDuration(tasks_[i]) <= 0)
+                return std::nullopt;
+            const std::optional<double> left = workLeft(tasks_[i], known);
+            if (!left)
+                return std::nullopt;
+            order.push_back(static_cast<int>(i));
+            work.push_back(*left);
+        }
+    }
+    const std::vector<double> ends = playLanes(work, static_cast<size_t>(running()), lanes_, cores_);
+    std::vector<double> byTask(tasks_.size(), 0.0);
+    for (size_t i = 0; i < order.size(); ++i)
+        byTask[static_cast<size_t>(order[i])] = ends[i];
+    return byTask;
 }
 
 std::optional<double> BatchProgress::fraction() const
@@ -257,38 +295,18 @@ std::optional<int> BatchProgress::percent() const
     return static_cast<int>(std::floor(*share * 100 + 1e-9));
 }
 
-// The running tasks hold their lanes until they finish; the waiting ones
-// take the lane that frees up first, in order.
 std::optional<int64_t> BatchProgress::secondsLeft() const
 {
     if (allEnded())
         return 0;
-    for (const Task& t : tasks_) {
-        if (ongoing(t) && countedDuration(t) <= 0)
-            return std::nullopt;
-    }
-    const Paces known = paces();
-    std::vector<double> lanes;  // microseconds until each lane is free
-    for (const Task& t : tasks_) {
-        if (t.state != State::Running)
-            continue;
-        const std::optional<double> left = timeLeftOf(t, known);
-        if (!left)
-            return std::nullopt;
-        lanes.push_back(*left);
-    }
-    lanes.resize(std::max<size_t>(lanes.size(), static_cast<size_t>(lanes_)), 0.0);
-    for (const Task& t : tasks_) {
-        if (t.state != State::Waiting)
-            continue;
-        const std::optional<double> rate = rateFor(t, known);
-        if (!rate)
-            return std::nullopt;
-        *std::min_element(lanes.begin(), lanes.end()) += static_cast<double>(remaining(t)) / *rate;
-    }
-    return wholeSeconds(*std::max_element(lanes.begin(), lanes.end()));
+    const std::optional<std::vector<double>> ends = endings(paces());
+    if (!ends)
+        return std::nullopt;
+    return wholeSeconds(*std::max_element(ends->begin(), ends->end()));
 }
 
+// When the others' work is not known yet, the task goes on at the share it
+// has now.
 std::optional<int64_t> BatchProgress::taskSecondsLeft(int task) const
 {
     if (!valid(task))
@@ -296,10 +314,13 @@ std::optional<int64_t> BatchProgress::taskSecondsLeft(int task) const
     const Task& t = tasks_[task];
     if (t.state != State::Running || t.duration <= 0)
         return std::nullopt;
-    const std::optional<double> left = timeLeftOf(t, paces());
-    if (!left)
+    const Paces known = paces();
+    if (const std::optional<std::vector<double>> ends = endings(known))
+        return wholeSeconds((*ends)[static_cast<size_t>(task)]);
+    const std::optional<double> work = workLeft(t, known);
+    if (!work)
         return std::nullopt;
-    return wholeSeconds(*left);
+    return wholeSeconds(*work * runningAtOnce() / cores_);
 }
 
 bool BatchProgress::allEnded() const

@@ -8,17 +8,26 @@
 // known counts as the average of the known ones; a task's own report of
 // its duration replaces the one given at the start.
 //
-// The time left is when the last lane of the batch finishes. Each running
-// task finishes at its own pace (media time converted per second of its
-// running time over its last minute), and then takes as long as the
-// finished tasks of its kind took on average after their last media (the
-// encoders' delayed frames, the file's trailer). Each waiting task takes
-// the first lane that frees up, in the converter's order, and converts at
-// the pace seen so far for tasks of its kind (the same profile and
-// presets), or at the pace of all tasks when none of its kind has been
-// measured. Tasks of different profiles convert at paces ten times apart
-// and more, so one rate for the whole batch would be as wrong as the mix
-// that happens to run.
+// The time left is when the last lane of the batch finishes. The tasks
+// that run at once share the machine's cores evenly, so a task's pace is
+// measured per share of the machine: media time converted per second of
+// its running time over its last minute, divided by the share of the
+// cores it had over that minute (the cores over the tasks running beside
+// it). A task's share is not capped below the whole machine: the decoders
+// and encoders thread across all cores, and a task left alone converts
+// about as many times faster as there were tasks beside it before. The
+// time left plays the rest of the batch forward: the running tasks and
+// then the waiting ones, each taking the first lane that frees up in the
+// converter's order, convert at their pace per share times the share the
+// tasks running at that moment leave them, so a task speeds up as the
+// others end. A waiting task's pace is the one seen so far for tasks of
+// its kind (the same profile and presets), or that of all tasks when none
+// of its kind has been measured: tasks of different profiles convert at
+// paces ten times apart and more, so one rate for the whole batch would be
+// as wrong as the mix that happens to run. After its last media a task
+// still takes as long as the finished tasks of its kind took (the
+// encoders' delayed frames, the file's trailer), counted in the same
+// shares of the machine.
 //
 // Running time is a monotonic clock that stands still while the batch is
 // paused; a silence of more than `kLongestSilence` between two events (the
@@ -27,12 +36,14 @@
 // measured over a few seconds nor one to borrow, nor while no duration is
 // known.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,9 +72,10 @@ public:
     // machine asleep, not work.
     static constexpr std::chrono::seconds kLongestSilence{10};
 
-    // `lanes`: how many tasks the converter runs at once. The batch starts
-    // running at `start`.
-    BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start);
+    // `lanes`: how many tasks the converter runs at once; `cores`: how many
+    // the machine has. The batch starts running at `start`.
+    BatchProgress(std::vector<PlannedTask> tasks, int lanes, Clock::time_point start, int cores = machineCores());
+    static int machineCores() { return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1); }
 
     // A task's report: media time converted and, when positive, its source
     // duration, both in microseconds. Reports of ended tasks are ignored.
@@ -92,26 +104,30 @@ public:
 
 private:
     enum class State { Waiting, Running, Finished, Failed, Stopped };
-    // Media time converted at a moment of running time, microseconds both.
+    // A moment of the batch: its running time, the share of the machine
+    // one running task has had up to then (core-microseconds, the cores
+    // over the tasks running at once, summed over the running time), and
+    // the media time a task had converted by then, microseconds both.
     struct Sample {
-        int64_t runningTime;
-        int64_t converted;
+        int64_t runningTime = 0;
+        double shareTime = 0;
+        int64_t converted = 0;
     };
     struct Task {
         int64_t duration = 0;  // not positive: unknown
         std::string kind;
         int64_t converted = 0;
         State state = State::Waiting;
-        std::deque<Sample> samples;         // the last minute of it
-        Sample first{0, 0};                 // since its lane took it
-        std::optional<int64_t> completeAt;  // the running time it reported all its media at
+        std::deque<Sample> samples;        // the last minute of it
+        Sample first;                      // since its lane took it
+        std::optional<double> completeAt;  // the share time it reported all its media at
     };
-    // Media time converted over running time, microseconds both, and the
-    // running time finished tasks spent after their last media.
+    // Media time converted over the share of the machine it took, and the
+    // share finished tasks took after their last media.
     struct Pace {
         int64_t converted = 0;
-        int64_t runningTime = 0;
-        int64_t afterMedia = 0;
+        double shareTime = 0;
+        double afterMedia = 0;
         int finished = 0;
         void add(const Pace& other);
         std::optional<double> rate() const;
@@ -124,7 +140,10 @@ private:
     bool valid(int task) const { return task >= 0 && task < tasks(); }
     bool ongoing(const Task& task) const { return task.state == State::Waiting || task.state == State::Running; }
     int count(State state) const;
-    // Moves the running time on to `now`.
+    // How many tasks run at once now: the converter keeps its lanes busy
+    // while tasks wait.
+    int runningAtOnce() const;
+    // Moves the running time and the share time on to `now`.
     void advance(Clock::time_point now);
     void begin(Task& task);
     // The duration a task counts with: its own, or the known ones' average.
@@ -135,20 +154,25 @@ private:
     Pace paceOf(const Task& task) const;
     // Of the finished tasks and the running ones, by kind and in all.
     Paces paces() const;
-    // Microseconds of media per microsecond of running time: the task's
-    // own over the last minute, else its kind's, else the batch's.
+    // Microseconds of media per core-microsecond: the task's own over the
+    // last minute, else its kind's, else the batch's.
     std::optional<double> rateFor(const Task& task, const Paces& paces) const;
-    // Microseconds until a running task ends.
-    std::optional<double> timeLeftOf(const Task& task, const Paces& paces) const;
+    // Core-microseconds an ongoing task still needs.
+    std::optional<double> workLeft(const Task& task, const Paces& paces) const;
+    // Microseconds from now until each task ends (0 for ended ones), none
+    // while a task's work is not known.
+    std::optional<std::vector<double>> endings(const Paces& paces) const;
     static std::optional<double> recentRate(const std::deque<Sample>& samples);
 
     std::vector<Task> tasks_;
     int lanes_;
+    int cores_;
     int64_t runningTime_ = 0;  // microseconds, as of the last event
+    double shareTime_ = 0;     // core-microseconds, as of the last event
     Clock::time_point lastEvent_;
     bool paused_ = false;
-    // The running time at which lanes freed up that no task has taken yet.
-    std::deque<int64_t> freedLanes_;
+    // The moments at which lanes freed up that no task has taken yet.
+    std::deque<Sample> freedLanes_;
     // The paces of finished tasks, by kind and for the whole batch.
     std::map<std::string, Pace> finishedPaces_;
     Pace finishedPace_;

@@ -1,7 +1,10 @@
 // A batch's progress and time left on a clock the test moves: the share of
 // the batch's duration, unknown durations counted as the average, each
-// task at its own pace on the lanes, waiting tasks at the pace of their
-// kind, and paused or slept time left out.
+// task at its own pace per share of the machine's cores on the lanes,
+// waiting tasks at the pace of their kind, and paused or slept time left
+// out. The fake machine has two cores; its tasks convert at the speeds a
+// test gives while that many run, and a task whose lane mates end speeds
+// up by the share they leave it.
 
 #include "run/BatchProgress.h"
 
@@ -21,7 +24,7 @@ struct Batch {
     BatchProgress::Clock::time_point now{};
     BatchProgress progress;
     std::map<int, int64_t> converted;
-    Batch(int lanes, std::vector<run::PlannedTask> tasks) : progress(std::move(tasks), lanes, now) {}
+    Batch(int lanes, std::vector<run::PlannedTask> tasks) : progress(std::move(tasks), lanes, now, 2) {}
     void after(std::chrono::milliseconds elapsed) { now += elapsed; }
     void report(int task, int64_t media, int64_t duration = 0) { progress.progress(task, media, duration, now); }
     // Tasks converting side by side, each at its own multiple of real
@@ -117,10 +120,12 @@ TEST(BatchProgress, TasksOfDifferentPacesFinishOnTheirLanesAndWaitingOnesTakeThe
     EXPECT_EQ(b.progress.taskSecondsLeft(1), 40);
     EXPECT_EQ(b.progress.secondsLeft(), 40);
 
-    // More lanes than tasks: the last one starts at once.
+    // More lanes than tasks: the last one starts at once, beside task 0,
+    // and has the cores to itself once task 0 has ended (at 40 s, with 20 s
+    // of its media left: 5 s at twice the pace).
     Batch wide(3, {{100 * kSecond, "h264"}, {100 * kSecond, "h264"}});
     wide.run(10, {{0, 2}});
-    EXPECT_EQ(wide.progress.secondsLeft(), 50);
+    EXPECT_EQ(wide.progress.secondsLeft(), 45);
 }
 
 TEST(BatchProgress, AStartingTaskBorrowsThePaceOfItsKindThenOfTheBatch)
@@ -168,15 +173,18 @@ TEST(BatchProgress, AnUnknownDurationTakesItsLaneForTheAverageUntilItIsTold)
 {
     Batch b(2, {{100 * kSecond, "a"}, {0, "a"}, {300 * kSecond, "a"}});
     b.run(10, {{0, 2}, {1, 2}});
-    // Task 0: 40 s; task 1 counts as 200 s: 90 s; task 2 after task 0: 40 + 150 s.
-    EXPECT_EQ(b.progress.secondsLeft(), 190);
+    // Task 0: 40 s; task 1 counts as 200 s: 90 s; task 2 after task 0 has
+    // 100 s of its 300 s converted when task 1 ends, and the rest at 4 s a
+    // second: 90 + 50 s.
+    EXPECT_EQ(b.progress.secondsLeft(), 140);
     EXPECT_FALSE(b.progress.taskSecondsLeft(1));
     b.after(1s);
     b.report(0, 22 * kSecond);
-    b.report(1, 22 * kSecond, 30 * kSecond);
-    // Now 30 s long, it ends first (4 s), and task 2 (300 s) follows it.
-    EXPECT_EQ(b.progress.taskSecondsLeft(1), 4);
-    EXPECT_EQ(b.progress.secondsLeft(), 4 + 150);
+    b.report(1, 22 * kSecond, 32 * kSecond);
+    // Now 32 s long, it ends first (5 s), and task 2 (300 s) follows it:
+    // 68 s of it beside task 0 until task 0 ends (39 s), the rest alone.
+    EXPECT_EQ(b.progress.taskSecondsLeft(1), 5);
+    EXPECT_EQ(b.progress.secondsLeft(), 39 + (300 - 68) / 4);
 }
 
 // After a pause the estimate goes on from where it stood: five seconds
@@ -191,7 +199,7 @@ TEST(BatchProgress, PausedTimeDoesNotCount)
     b.run(10, {{1, 1}, {2, 1}});
     const auto before = b.progress.secondsLeft();
     ASSERT_TRUE(before);
-    EXPECT_EQ(before, 180);  // task 1's lane
+    EXPECT_EQ(before, 90 + 90 / 2);  // task 1 alone after task 2 ends
     b.progress.pause(b.now);
     b.after(60s);
     // A report sent before the pause arrives while paused.
@@ -202,6 +210,30 @@ TEST(BatchProgress, PausedTimeDoesNotCount)
     b.run(5, {{1, 1}, {2, 1}});
     EXPECT_EQ(b.progress.secondsLeft(), *before - 5);
     EXPECT_EQ(b.progress.taskSecondsLeft(2), 100 - 15);
+}
+
+// Two lanes on two cores: a long task converts at real time beside a short
+// one and at twice real time alone. Its pace of the last minute taken as it
+// was would put the batch's end where it would be if the short task never
+// ended, and learn the faster pace only as the minute moved on.
+TEST(BatchProgress, ATaskLeftAloneConvertsFasterOnTheCoresTheOthersLeft)
+{
+    Batch b(2, {{100 * kSecond, "h264"}, {20 * kSecond, "mp3"}});
+    // The short task ends at 20 s; the long one has 80 s of media left then
+    // and ends 40 s later.
+    constexpr int kEnd = 60;
+    for (int second = 1; second <= kEnd; ++second) {
+        if (second <= 20)
+            b.run(1, {{0, 1}, {1, 1}});
+        else
+            b.run(1, {{0, 2}});
+        if (second == 20)
+            b.end(1);
+        if (second >= 3) {
+            EXPECT_EQ(b.progress.secondsLeft(), kEnd - second) << "after " << second << " s";
+            EXPECT_EQ(b.progress.taskSecondsLeft(0), kEnd - second) << "after " << second << " s";
+        }
+    }
 }
 
 // A clock that counts the machine's sleep jumps by hours between two
