@@ -166,7 +166,8 @@ public:
     static constexpr std::chrono::milliseconds firstStartRetryPause{100};
 
 private:
-    bool fail(const std::string& reason, const TaskFailure& facts);
+    // Sets LastErrMsg() and LastFailure() from the facts; false.
+    bool fail(const TaskFailure& facts);
     bool refuseWhileRunning(const char* operation);
     void joinLanes();
     // The lanes (see above): each takes the next waiting task in index

@@ -61,7 +61,12 @@ struct TaskFailure {
     int64_t atUs = -1;        // where in the source, in microseconds; -1: not known
     int64_t ofUs = -1;        // the source's length, in microseconds; -1: not known
     int systemError = 0;      // the errno value behind it; 0: none
-    std::string detail = {};  // a codec, container or encoder name, an index
+    std::string detail = {};  // a codec, container or encoder name, an index; for
+                              // an output folder, the output file; for a refusal,
+                              // what was refused ("add a task")
+    std::string reason = {};  // words of the system or the media libraries that the
+                              // engine's sentence quotes, where the facts above do not
+                              // say it all; the window goes by the facts
 };
 
 // A time as the engine's messages write it, in either language: hours,

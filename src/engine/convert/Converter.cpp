@@ -6,6 +6,7 @@
 
 #include "engine/Converter.h"
 
+#include "engine/base/FailureSentence.h"
 #include "engine/base/QuotedPath.h"
 #include "engine/base/SameFile.h"
 #include "engine/convert/ConverterState.h"
@@ -50,9 +51,9 @@ void Converter::SetProgressInterval(int milliseconds)
     state_->progressInterval = milliseconds > 0 ? milliseconds : 500;
 }
 
-bool Converter::fail(const std::string& reason, const TaskFailure& facts)
+bool Converter::fail(const TaskFailure& facts)
 {
-    lastError_ = reason;
+    lastError_ = failureSentence(facts);
     lastFailure_ = facts;
     return false;
 }
@@ -62,8 +63,8 @@ bool Converter::refuseWhileRunning(const char* operation)
     std::lock_guard lock(state_->mutex);
     if (state_->batch == BatchState::Idle)
         return false;
-    fail(std::string("Cannot ") + operation + " while a batch is being converted",
-         {state_->batch == BatchState::Stopping ? FailureKind::BatchStopping : FailureKind::BatchRunning});
+    fail({.kind = state_->batch == BatchState::Stopping ? FailureKind::BatchStopping : FailureKind::BatchRunning,
+          .detail = operation});
     return true;
 }
 
@@ -75,14 +76,16 @@ bool Converter::LoadAVLib(const std::string& path)
     std::string reason;
     std::string worker = findWorker({path, runningProgramFolder()}, reason);
     if (worker.empty())
-        return fail("Cannot load the media libraries: " + reason, {FailureKind::LibrariesMissing, path});
+        return fail({.kind = FailureKind::LibrariesMissing, .file = path, .reason = reason});
     // The server loads the libraries: that it gets ready shows they work.
     if (!server_ || worker != workerPath_ || server_->gone()) {
         server_.reset();
         Result<std::unique_ptr<WorkerServer>> started = WorkerServer::start(worker);
         if (!started)
-            return fail("Cannot load the media libraries: " + started.error(),
-                        {.kind = FailureKind::LibrariesMissing, .file = worker, .systemError = started.systemError()});
+            return fail({.kind = FailureKind::LibrariesMissing,
+                         .file = worker,
+                         .systemError = started.systemError(),
+                         .reason = started.error()});
         server_ = std::move(*started);
     }
     workerPath_ = worker;
@@ -114,7 +117,7 @@ int Converter::AddTask(const std::string& fileName, const TInputOptions& options
     if (refuseWhileRunning("add a task"))
         return -1;
     if (Result<int64_t> checked = checkSourceFile(fileName); !checked) {
-        fail(checked.error(), checked.failure().facts);
+        fail(checked.failure().facts);
         return -1;
     }
     auto task = std::make_unique<ListedTask>();
@@ -130,28 +133,18 @@ bool Converter::SetOutputFile(int taskIndex, const std::string& fileName, const 
     if (refuseWhileRunning("change a task's output"))
         return false;
     if (taskIndex < 0 || taskIndex >= TaskCount())
-        return fail("No task with index " + std::to_string(taskIndex),
-                    {.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
+        return fail({.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
     ListedTask& task = *state_->tasks[taskIndex];
     task.output.reset();
-    task.outputError.clear();
-    std::string problem;
-    TaskFailure facts;
-    if (fileName.empty()) {
-        problem = "Cannot convert " + quotedPath(task.input.FileName) + ": no output file name was given";
-        facts = {FailureKind::OutputNotSet, task.input.FileName};
-    } else if (Result<void> folder = checkOutputFolder(fileName); !folder) {
-        problem = "Cannot write " + quotedPath(fileName) + ": " + folder.error();
-        facts = folder.failure().facts;
-    } else if (sameFile(fileName, task.input.FileName)) {
-        problem = "Cannot write " + quotedPath(fileName) + ": it is the task's own source file";
-        facts = {FailureKind::OutputIsSource, fileName};
-    }
-    if (!problem.empty()) {
-        task.outputError = problem;
-        task.outputFacts = facts;
-        return fail(problem, facts);
-    }
+    task.outputRefused.reset();
+    if (fileName.empty())
+        task.outputRefused = TaskFailure{FailureKind::OutputNotSet, task.input.FileName};
+    else if (Result<void> folder = checkOutputFolder(fileName); !folder)
+        task.outputRefused = folder.failure().facts;
+    else if (sameFile(fileName, task.input.FileName))
+        task.outputRefused = TaskFailure{FailureKind::OutputIsSource, fileName};
+    if (task.outputRefused)
+        return fail(*task.outputRefused);
     task.output = options;
     task.output->FileName = fileName;
     return true;
@@ -162,8 +155,7 @@ bool Converter::RemoveTask(int taskIndex)
     if (refuseWhileRunning("remove a task"))
         return false;
     if (taskIndex < 0 || taskIndex >= TaskCount())
-        return fail("No task with index " + std::to_string(taskIndex),
-                    {.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
+        return fail({.kind = FailureKind::NoSuchTask, .detail = std::to_string(taskIndex)});
     joinLanes();
     std::lock_guard lock(state_->mutex);
     state_->tasks.erase(state_->tasks.begin() + taskIndex);
@@ -237,14 +229,14 @@ bool Converter::Start(int threadCount)
     {
         std::lock_guard lock(state_->mutex);
         if (state_->batch == BatchState::Stopping)
-            return fail("Cannot start: the previous batch is still stopping", {FailureKind::BatchStopping});
+            return fail({FailureKind::BatchStopping});
         if (state_->batch == BatchState::Running)
-            return fail("Cannot start: a batch is already being converted", {FailureKind::BatchRunning});
+            return fail({FailureKind::BatchRunning});
     }
     if (!loaded_)
-        return fail("Cannot start: the media libraries are not loaded", {FailureKind::LibrariesMissing});
+        return fail({FailureKind::LibrariesMissing});
     if (state_->tasks.empty())
-        return fail("Cannot start: there is no task to convert", {FailureKind::NoTasks});
+        return fail({FailureKind::NoTasks});
     joinLanes();
     // A server that has gone is replaced here, on the owner's thread: the
     // workers it makes are children of this thread (see WorkerServer.h).
@@ -279,7 +271,7 @@ bool Converter::Start(int threadCount)
             state_->batch = BatchState::Idle;
             for (auto& task : state_->tasks)
                 task->state = TaskState::Ready;
-            return fail(std::string("Cannot start: ") + error.what(), {.systemError = error.code().value()});
+            return fail({.systemError = error.code().value(), .detail = "start", .reason = error.what()});
         }
     }
     lastError_.clear();
@@ -416,8 +408,7 @@ void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index,
         }
         return;
     }
-    state_->endTaskLocked(index, {index, false, true,
-                                  "Cannot convert " + quotedPath(task.input.FileName) + ": " + launch.error, launch.facts});
+    state_->endTaskLocked(index, {index, false, true, launch.error, launch.facts});
 }
 
 void Converter::laneLoop()
@@ -431,12 +422,9 @@ void Converter::laneLoop()
                 return;
             const ListedTask& task = *state_->tasks[index];
             if (!task.output) {
-                const bool refused = !task.outputError.empty();
-                std::string reason = refused
-                                         ? task.outputError
-                                         : "Cannot convert " + quotedPath(task.input.FileName) + ": no output file was set";
-                TaskFailure facts = refused ? task.outputFacts : TaskFailure{FailureKind::OutputNotSet, task.input.FileName};
-                state_->endTaskLocked(index, {index, false, true, reason, facts});
+                const TaskFailure facts = task.outputRefused.value_or(
+                    TaskFailure{FailureKind::OutputNotSet, task.input.FileName});
+                state_->endTaskLocked(index, {index, false, true, failureSentence(facts), facts});
                 continue;
             }
         }

@@ -43,8 +43,7 @@ enum class TaskState { Ready, Waiting, Running, Ended };
 struct ListedTask {
     TInputOptions input;
     std::optional<TOutputOptions> output;
-    std::string outputError;  // why SetOutputFile refused the output
-    TaskFailure outputFacts;  // the same as a kind
+    std::optional<TaskFailure> outputRefused;  // why SetOutputFile refused the output
     TaskState state = TaskState::Ready;
     // Shared with the owner while it sends the worker a command outside
     // the lock.

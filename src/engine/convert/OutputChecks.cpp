@@ -1,10 +1,9 @@
 #include "engine/convert/OutputChecks.h"
 
-#include "engine/base/QuotedPath.h"
+#include "engine/base/FailureSentence.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -38,13 +37,12 @@ Result<void> checkOutputFolder(const std::string& fileName)
     std::error_code error;
     const std::string name = folder.string();
     if (!fs::exists(folder, error))
-        return Failure{"the folder " + quotedPath(name) + " does not exist", 0, {FailureKind::OutputFolderMissing, name}};
+        return failureOf({.kind = FailureKind::OutputFolderMissing, .file = name, .detail = fileName});
     if (!fs::is_directory(folder, error))
-        return Failure{quotedPath(name) + " is not a folder", 0, {FailureKind::OutputFolderNotFolder, name}};
+        return failureOf({.kind = FailureKind::OutputFolderNotFolder, .file = name, .detail = fileName});
     if (const int code = createProblem(folder); code != 0)
-        return Failure{"the folder " + quotedPath(name) + " cannot be written (" + std::strerror(code) + ")",
-                       code,
-                       {.kind = FailureKind::OutputFolderNotWritable, .file = name, .systemError = code}};
+        return failureOf(
+            {.kind = FailureKind::OutputFolderNotWritable, .file = name, .systemError = code, .detail = fileName});
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "engine/convert/TaskRun.h"
 
 #include "engine/Logger.h"
+#include "engine/base/FailureSentence.h"
 #include "engine/base/QuotedPath.h"
 #include "engine/base/SameFile.h"
 #include "engine/convert/ConverterState.h"
@@ -62,18 +63,20 @@ WorkerLaunch TaskRun::launch()
     if (Result<std::unique_ptr<WorkerProcess>> started = WorkerProcess::start(workerPath_, server_, priority)) {
         launch.worker = std::move(*started);
     } else {
-        launch.error = started.error();
         systemError = started.systemError();
-        launch.facts = {.kind = FailureKind::WorkerStartFailed, .file = source, .systemError = systemError};
+        launch.facts = {
+            .kind = FailureKind::WorkerStartFailed, .file = source, .systemError = systemError, .reason = started.error()};
+        launch.error = failureSentence(launch.facts);
     }
     if (launch.worker) {
         if (Result<OutputClaim> claim = OutputClaim::make(wanted, overwrite, sources)) {
             launch.claim = std::move(*claim);
         } else {
             launch.worker.reset();
-            launch.error = claim.error();
             systemError = claim.systemError();
             launch.facts = claim.failure().facts;
+            // The claim's sentence is about the output; the task's names the source too.
+            launch.error = "Cannot convert " + quotedPath(source) + ": " + claim.error();
         }
     }
     launch.lackOfResources = !launch.worker && isLackOfResources(systemError);
@@ -183,9 +186,7 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
                 state_.notifications.postProgress(info);
                 break;
             }
-            case protocol::WorkerMessage::Kind::Log:
-                state_.log(message->threadId, message->level, message->text);
-                break;
+            case protocol::WorkerMessage::Kind::Log: state_.log(message->threadId, message->level, message->text); break;
             case protocol::WorkerMessage::Kind::End: reported = message->result; break;
             }
         }
@@ -228,12 +229,12 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
         // stopping): a stopped task, not a failure.
         return outcome;
     }
-    outcome.info.Exception = true;
-    outcome.info.ExceptionMsg = "The conversion of " + quotedPath(sourceName) + " ended abnormally: its worker process " +
-                                describeWaitStatus(status);
+    TaskFailure facts{.kind = FailureKind::WorkerEnded, .file = sourceName, .reason = describeWaitStatus(status)};
     if (std::string tail = lastLines(errors, 3); !tail.empty())
-        outcome.info.ExceptionMsg += "\n" + tail;
-    outcome.info.Failure = {FailureKind::WorkerEnded, sourceName};
+        facts.reason += "\n" + tail;
+    outcome.info.Exception = true;
+    outcome.info.ExceptionMsg = failureSentence(facts);
+    outcome.info.Failure = std::move(facts);
     return outcome;
 }
 

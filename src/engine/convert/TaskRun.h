@@ -41,8 +41,8 @@ class WorkerServer;
 struct WorkerLaunch {
     std::shared_ptr<WorkerProcess> worker;
     std::optional<OutputClaim> claim;
-    std::string error;             // why no worker runs
-    TaskFailure facts;             // the same as a kind
+    TaskFailure facts;             // why no worker runs
+    std::string error;             // the same as the task's sentence
     bool lackOfResources = false;  // out of descriptors, processes or memory: may work later
     std::string notice;            // for the log: the output went to another name
 };

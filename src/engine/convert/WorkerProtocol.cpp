@@ -119,12 +119,13 @@ std::vector<std::string_view> splitFields(std::string_view line, size_t count)
 }
 
 // A failure's facts after its message: "\tkind=NAME\tfile=PATH\tat=US\tof=US
-// \terrno=N\tdetail=TEXT", each text escaped.
+// \terrno=N\tdetail=TEXT\treason=TEXT", each text escaped.
 std::string failureFields(const TaskFailure& failure)
 {
     return "\tkind=" + std::string(failureKindName(failure.kind)) + "\tfile=" + escape(failure.file) +
            "\tat=" + std::to_string(failure.atUs) + "\tof=" + std::to_string(failure.ofUs) +
-           "\terrno=" + std::to_string(failure.systemError) + "\tdetail=" + escape(failure.detail);
+           "\terrno=" + std::to_string(failure.systemError) + "\tdetail=" + escape(failure.detail) +
+           "\treason=" + escape(failure.reason);
 }
 
 // Fields it does not know, or whose values do not read, are left out: the
@@ -148,6 +149,8 @@ TaskFailure parseFailureFields(std::string_view fields)
             failure.file = unescape(value);
         else if (key == "detail")
             failure.detail = unescape(value);
+        else if (key == "reason")
+            failure.reason = unescape(value);
         else if (key == "at" && parseInteger(value, number))
             failure.atUs = number;
         else if (key == "of" && parseInteger(value, number))

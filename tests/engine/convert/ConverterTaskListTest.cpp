@@ -70,7 +70,7 @@ TEST_F(ConverterTest, SetOutputFileRefusesOutputsThatCannotBeWritten)
         {task, dir.file("plain-file/out.avi"), "is not a folder"},
         {task, locked + "/out.avi", "cannot be written"},
         {task, source, "own source"},
-        {task, "", "no output file name"},
+        {task, "", "no output file was set"},
         {1, dir.file("out.avi"), "No task with index 1"},
         {-1, dir.file("out.avi"), "No task with index -1"},
     };

@@ -176,7 +176,8 @@ TEST(WorkerProtocol, FailureFactsCrossWithTheMessage)
                       .atUs = 6'020'000,
                       .ofUs = 12'020'000,
                       .systemError = 28,
-                      .detail = "h264\tkind=other"};
+                      .detail = "h264\tkind=other",
+                      .reason = "Invalid data\nfound"};
     const std::string line = protocol::endLine(failed);
     ASSERT_EQ(line.find('\n'), line.size() - 1);
     auto end = protocol::parseWorkerMessage(line.substr(0, line.size() - 1));
@@ -190,6 +191,7 @@ TEST(WorkerProtocol, FailureFactsCrossWithTheMessage)
     EXPECT_EQ(facts.ofUs, 12'020'000);
     EXPECT_EQ(facts.systemError, 28);
     EXPECT_EQ(facts.detail, failed.failure.detail);
+    EXPECT_EQ(facts.reason, failed.failure.reason);
 
     // Every kind keeps its name across.
     for (size_t i = 0; i < engine::failureKindNames.size(); ++i) {
