@@ -51,7 +51,9 @@ public:
     // Raises fileOpened within the call, after stopping what played before.
     // The first frame is shown at once; playback starts unless `paused`.
     // False with LastErrMsg() set when the file cannot be played; what
-    // played before then plays on.
+    // played before then plays on. Should playback fail later (out of
+    // memory), the player logs the reason, keeps it in LastErrMsg() and
+    // stops, reporting Stop.
     bool Open(const std::string& file, VideoSink* screen, bool paused);
     void Pause();
     void Resume();
@@ -86,10 +88,14 @@ private:
     // work so that work queued before the player goes away stays safe.
     struct Channel {
         PlayerEvents* events = nullptr;
-        int generation = 0;  // raised per open file; stale position and End events are dropped
+        Player* player = nullptr;  // null once the player has gone
+        int generation = 0;        // raised per open file; stale position and End events are dropped
     };
 
     void raiseState(PlayerState state);
+    // The open file's threads met an error: LastErrMsg() and the log say
+    // it, and the player stops as Stop would.
+    void sessionFailed(const std::string& message);
     SessionCallbacks callbacksFor(int generation);
     void stopSession(bool wait, bool report);
 

@@ -3,6 +3,7 @@
 // it is there, is a regular file, is not empty and may be read. The
 // converter checks this much when a task is added; what the file holds is
 // read by the probe (when something shows it) or by the task's worker.
+// POSIX only (stat, open); a Windows port replaces SourceCheck.cpp.
 
 #include "engine/base/Result.h"
 

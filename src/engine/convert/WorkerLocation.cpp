@@ -1,3 +1,7 @@
+// Where the converter finds its worker program. Linux only: the running
+// program's folder comes from /proc/self/exe, and a program that can be run
+// is told by access(X_OK); other systems replace this file.
+
 #include "engine/Converter.h"
 
 #include "engine/base/QuotedPath.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -145,13 +146,37 @@ void PlaybackSession::start(VideoSink* sink, Size screen, bool paused, const std
         runThread(&PlaybackSession::audioLoop);
 }
 
+// An exception that leaves a thread (the FFmpeg wrappers' bad_alloc, a
+// screen that throws) ends the session, not the program.
 void PlaybackSession::runThread(void (PlaybackSession::*loop)())
 {
     ++runningThreads_;
     threads_.emplace_back([this, loop] {
-        (this->*loop)();
+        try {
+            (this->*loop)();
+        } catch (const std::exception& error) {
+            failed(error);
+        }
         --runningThreads_;
     });
+}
+
+void PlaybackSession::failed(const std::exception& error)
+{
+    const bool first = !stop_.exchange(true);
+    {
+        std::lock_guard lock(presentMutex_);
+        sink_ = nullptr;
+    }
+    audio_.setPaused(true);
+    controlChanged_.notify_all();
+    if (!first)
+        return;  // the others end because of this one, or of a stop
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    const std::string message = "Playing " + quotedPath(path_) +
+                                " stopped: " + (outOfMemory ? std::string("out of memory") : error.what());
+    if (callbacks_.failed)
+        callbacks_.failed(message);
 }
 
 void PlaybackSession::setPaused(bool paused)

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,9 @@ struct SessionCallbacks {
     std::function<void(int64_t timeUs)> position;
     std::function<void()> ended;
     std::function<void(const std::string& line)> log;
+    // A thread met an error it cannot play on from (out of memory, a screen
+    // that threw): the session's threads are ending; the message names the file.
+    std::function<void(const std::string& message)> failed;
 };
 
 class PlaybackSession {
@@ -136,6 +140,7 @@ private:
     void waitAudioDrained(int serial);
 
     // Any thread.
+    void failed(const std::exception& error);
     void markStreamDone(bool video, int serial);
     void reportPosition(int64_t timeUs);
     void log(const std::string& line);

@@ -19,11 +19,15 @@ const char* stateName(PlayerState state)
     return "";
 }
 
-Player::Player(Dispatcher& dispatcher) : dispatcher_(dispatcher) {}
+Player::Player(Dispatcher& dispatcher) : dispatcher_(dispatcher)
+{
+    channel_->player = this;
+}
 
 Player::~Player()
 {
     channel_->events = nullptr;
+    channel_->player = nullptr;
     if (session_)
         session_->requestStop();
     session_.reset();
@@ -101,6 +105,12 @@ SessionCallbacks Player::callbacksFor(int generation)
                 channel->events->stateChanged(PlayerState::End);
         });
     };
+    callbacks.failed = [channel, dispatcher, generation](const std::string& message) {
+        dispatcher->post([channel, generation, message] {
+            if (channel->player && channel->generation == generation)
+                channel->player->sessionFailed(message);
+        });
+    };
     callbacks.log = [channel, dispatcher](const std::string& line) {
         dispatcher->post([channel, line] {
             if (channel->events)
@@ -117,6 +127,14 @@ void Player::raiseState(PlayerState state)
         if (channel->events)
             channel->events->stateChanged(state);
     });
+}
+
+void Player::sessionFailed(const std::string& message)
+{
+    lastError_ = message;
+    if (channel_->events)
+        channel_->events->log(message);
+    stopSession(true, true);
 }
 
 void Player::Pause()

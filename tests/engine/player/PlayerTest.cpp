@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -193,6 +194,27 @@ TEST_F(PlayerTest, OfTwoQuickSeeksTheLaterOneIsCarriedOut)
         dispatcher.pump();
         EXPECT_NEAR(events.positions.back(), second, 80000) << "pair " << pair;
     }
+}
+
+// An exception in one of the player's threads (the FFmpeg wrappers throw
+// bad_alloc when memory runs out; here the screen throws it) ends playback
+// with the player's error, not the program.
+TEST_F(PlayerTest, OutOfMemoryInItsThreadsStopsThePlayerWithItsError)
+{
+    struct OutOfMemorySink : engine::VideoSink {
+        void present(engine::VideoImage) override { throw std::bad_alloc(); }
+        void clear() override {}
+    } failing;
+    const std::string path = makeClip(kOneSecond);
+    ASSERT_TRUE(player.Open(path, &failing, false)) << player.LastErrMsg();
+    ASSERT_TRUE(pumpUntilState(PlayerState::Stop));
+    EXPECT_EQ(player.LastErrMsg(), "Playing '" + path + "' stopped: out of memory");
+    EXPECT_NE(std::find(events.logs.begin(), events.logs.end(), player.LastErrMsg()), events.logs.end());
+    EXPECT_FALSE(player.IsOpen());
+
+    // It plays the next file as ever.
+    ASSERT_TRUE(open(kOneSecond)) << player.LastErrMsg();
+    ASSERT_TRUE(pumpUntil(dispatcher, [&] { return sink.presented() > 0; }));
 }
 
 TEST_F(PlayerTest, MuteLastsAcrossFiles)
