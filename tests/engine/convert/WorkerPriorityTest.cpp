@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,10 @@ struct Scheduling {
     int policy = 0;
 };
 
+// The test cannot run a program at that niceness (one below 0 needs the
+// right to raise priority).
+constexpr int kCannotRunAt = -1000;
+
 // The scheduling a process running at `programNice` gives itself as a
 // worker of `priority`, seen from a child process so that this one keeps
 // its own.
@@ -27,7 +32,10 @@ Scheduling appliedIn(int programNice, engine::TThreadPriority priority)
         return {-100, -100};
     const pid_t child = ::fork();
     if (child == 0) {
-        ::setpriority(PRIO_PROCESS, 0, programNice);
+        if (::setpriority(PRIO_PROCESS, 0, programNice) != 0) {
+            const Scheduling cannot{kCannotRunAt, kCannotRunAt};
+            ::_exit(::write(pipeEnds[1], &cannot, sizeof cannot) == sizeof cannot ? 0 : 1);
+        }
         engine::applyPriority(0, priority);
         const Scheduling seen{::getpriority(PRIO_PROCESS, 0), ::sched_getscheduler(0)};
         const bool written = ::write(pipeEnds[1], &seen, sizeof seen) == sizeof seen;
@@ -51,14 +59,26 @@ TEST(WorkerPriority, EachLevelIsRelativeToTheProgramsNiceness)
         int nice;
         int policy;
     } cases[] = {
-        {0, TThreadPriority::tpNormal, 0, SCHED_OTHER},  {0, TThreadPriority::tpLower, 10, SCHED_OTHER},
-        {0, TThreadPriority::tpLowest, 19, SCHED_OTHER}, {0, TThreadPriority::tpIdle, 0, SCHED_IDLE},
-        {5, TThreadPriority::tpNormal, 5, SCHED_OTHER},  {5, TThreadPriority::tpLower, 15, SCHED_OTHER},
-        {5, TThreadPriority::tpLowest, 19, SCHED_OTHER}, {5, TThreadPriority::tpIdle, 5, SCHED_IDLE},
-        {12, TThreadPriority::tpLower, 19, SCHED_OTHER}, {19, TThreadPriority::tpNormal, 19, SCHED_OTHER},
+        {0, TThreadPriority::tpNormal, 0, SCHED_OTHER},
+        {0, TThreadPriority::tpLower, 10, SCHED_OTHER},
+        {0, TThreadPriority::tpLowest, 19, SCHED_OTHER},
+        {0, TThreadPriority::tpIdle, 0, SCHED_IDLE},
+        {5, TThreadPriority::tpNormal, 5, SCHED_OTHER},
+        {5, TThreadPriority::tpLower, 15, SCHED_OTHER},
+        {5, TThreadPriority::tpLowest, 19, SCHED_OTHER},
+        {5, TThreadPriority::tpIdle, 5, SCHED_IDLE},
+        {12, TThreadPriority::tpLower, 19, SCHED_OTHER},
+        {19, TThreadPriority::tpNormal, 19, SCHED_OTHER},
+        // getpriority's answer for nice -1 is also its error value.
+        {-1, TThreadPriority::tpLower, 9, SCHED_OTHER},
+        {-1, TThreadPriority::tpNormal, -1, SCHED_OTHER},
     };
     for (const Case& c : cases) {
         const Scheduling seen = appliedIn(c.programNice, c.priority);
+        if (seen.nice == kCannotRunAt) {
+            std::printf("not tried: a program at nice %d (no right to raise priority)\n", c.programNice);
+            continue;
+        }
         EXPECT_EQ(seen.nice, c.nice) << "program at nice " << c.programNice << ", level " << int(c.priority);
         EXPECT_EQ(seen.policy, c.policy) << "program at nice " << c.programNice << ", level " << int(c.priority);
     }

@@ -148,20 +148,28 @@ TEST_F(WorkerServerTest, AServerThatDiesEndsNoTaskAndIsReplacedAtTheNextStart)
 // A server that is there but makes no worker: the task still finishes, by
 // a start of the worker program. Stand-ins for the server, written as
 // small scripts, say they are ready and then answer each request (one
-// packet, which `head -c 1` takes whole) as the case says.
+// packet, which `head -c 1` takes whole, noted as a "request" among the
+// starts) as the case says. One lane, so no other worker runs meanwhile.
 TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
 {
+    const std::string noted = "echo \"$$ request\" >> \"$(dirname \"$0\")/worker-starts.txt\"";
+    const std::string request = "[ -n \"$(head -c 1)\" ] && " + noted + "; ";
     struct Case {
         const char* name;
-        const char* server;
+        std::string server;
+        int requests;  // how many the server got
     } cases[] = {
         // Not for want of resources: the server is let go at once.
         {"refuses every request",
-         "printf ready >&0; while [ -n \"$(head -c 1)\" ]; do printf 'error 1 Operation not permitted' >&0; done"},
-        // Out of descriptors, the one task waits and is tried again. The
-        // server is still there then; it ends at the second request.
+         "printf ready >&0; while [ -n \"$(head -c 1)\" ]; do " + noted +
+             "; printf 'error 1 Operation not permitted' >&0; done",
+         1},
+        // Short of descriptors or processes, the one task waits and is tried
+        // again. The server is still there then; it ends at the second request.
         {"short of descriptors once, then gone",
-         "printf ready >&0; head -c 1 >/dev/null; printf 'error 24 Too many open files' >&0; head -c 1 >/dev/null"},
+         "printf ready >&0; " + request + "printf 'error 24 Too many open files' >&0; " + request, 2},
+        {"short of processes once, then gone",
+         "printf ready >&0; " + request + "printf 'error 11 Resource temporarily unavailable' >&0; " + request, 2},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -176,6 +184,7 @@ TEST_F(WorkerServerTest, AWorkerTheServerDoesNotMakeIsStartedAsAProgram)
         pumpUntilBatchEnd();
         expectAllFinished();
         EXPECT_EQ(standIn.count("--server"), 1);
+        EXPECT_EQ(standIn.count("request"), c.requests);
         EXPECT_EQ(standIn.count("--worker"), 1);
     }
 }
