@@ -61,7 +61,8 @@ void ConverterTasks::link(const std::vector<JobId>& jobOfTask)
     for (int row = 0; row < table_.rowCount(); ++row) {
         const auto found = std::find(jobOfTask.begin(), jobOfTask.end(), table_.jobId(row));
         const std::optional<TaskLink> task =
-            found == jobOfTask.end() ? std::nullopt : std::optional<TaskLink>(TaskLink{static_cast<int>(found - jobOfTask.begin())});
+            found == jobOfTask.end() ? std::nullopt
+                                     : std::optional<TaskLink>(TaskLink{static_cast<int>(found - jobOfTask.begin())});
         if (table_.taskOf(row) != task)
             table_.setTask(row, task);
     }
