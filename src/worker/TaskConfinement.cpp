@@ -5,8 +5,10 @@
 #include "engine/base/QuotedPath.h"
 #include "engine/sandbox/Sandbox.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace worker {
@@ -17,6 +19,22 @@ namespace sandbox = engine::sandbox;
 
 bool isConfined = false;
 bool missingNoted = false;
+
+#ifdef QVX_SANDBOX_TRIALS
+// Test builds: QVX_TEST_UNCONFINED=1 leaves the worker and the probe
+// unconfined, to see the confinement's tests fail without it and to
+// measure what it costs.
+bool unconfinedForTests()
+{
+    const char* unconfined = std::getenv("QVX_TEST_UNCONFINED");
+    return unconfined && std::string_view(unconfined) == "1";
+}
+#else
+constexpr bool unconfinedForTests()
+{
+    return false;
+}
+#endif
 
 std::string folderOf(const std::string& path)
 {
@@ -39,6 +57,10 @@ std::string refusalLine(const std::string& source)
 
 engine::Result<std::string> confineToTask(const engine::protocol::TaskRequest& request)
 {
+    if (unconfinedForTests()) {
+        sandbox::leaveUnconfined();
+        return std::string();
+    }
     if (request.preview) {
         sandbox::leaveUnconfined();
         return std::string("The real-time preview is on: the worker converting " +
@@ -46,8 +68,8 @@ engine::Result<std::string> confineToTask(const engine::protocol::TaskRequest& r
     }
     const std::string& output = request.target.path.empty() ? request.output.FileName : request.target.path;
     const sandbox::Rules rules{{request.input.FileName}, folderOf(output)};
-    engine::Result<sandbox::Confined> done =
-        sandbox::confineProcess(rules, {STDOUT_FILENO, refusalLine(request.input.FileName), ExitFailed});
+    engine::Result<sandbox::Confined> done = sandbox::confineProcess(
+        rules, {STDOUT_FILENO, refusalLine(request.input.FileName), ExitFailed});
     if (!done)
         return done.failure();
     isConfined = done->landlockAbi > 0 || done->seccomp;
@@ -68,6 +90,8 @@ void setMissingConfinementNoted(bool noted)
 
 engine::Result<void> confineToProbe(const std::string& file)
 {
+    if (unconfinedForTests())
+        return {};
     const std::string refusal = "quorvinxvid-worker: the probe of " + engine::quotedPath(file) +
                                 " was ended: it made the system call {call}, which the probe may not make\n";
     engine::Result<sandbox::Confined> done = sandbox::confineProcess({{file}, {}}, {STDERR_FILENO, refusal, ExitFailed});

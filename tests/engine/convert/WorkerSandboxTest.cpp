@@ -92,7 +92,7 @@ TEST_P(ConfinedTask, IsRefusedAndTheTaskFailsNamingIt)
 
     const engine::TTerminateInfo* end = endOf(0);
     ASSERT_NE(end, nullptr);
-    EXPECT_TRUE(end->Failed);
+    EXPECT_TRUE(end->Exception);
     EXPECT_EQ(end->Failure.kind, engine::FailureKind::CallRefused) << end->ExceptionMsg;
     EXPECT_NE(end->Failure.detail.find(GetParam().refused), std::string::npos) << end->Failure.detail;
     EXPECT_NE(end->ExceptionMsg.find(GetParam().refused), std::string::npos) << end->ExceptionMsg;
@@ -105,8 +105,7 @@ TEST_P(ConfinedTask, IsRefusedAndTheTaskFailsNamingIt)
 
 INSTANTIATE_TEST_SUITE_P(Attempts, ConfinedTask,
                          testing::Values(Trial{"write", "for writing"}, Trial{"read", "for reading"},
-                                         Trial{"connect", "socket"}, Trial{"exec", "execve"},
-                                         Trial{"ptrace", "ptrace"}),
+                                         Trial{"connect", "socket"}, Trial{"exec", "execve"}, Trial{"ptrace", "ptrace"}),
                          [](const testing::TestParamInfo<Trial>& trial) { return std::string(trial.param.name); });
 
 using ConfinedWorker = convertertest::ConverterTest;
