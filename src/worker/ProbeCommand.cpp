@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/AVProbe.h"
+#include "engine/sandbox/Sandbox.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -97,6 +98,7 @@ int durationsCommand(const Arguments& args)
         std::cerr << "usage: quorvinxvid-worker --durations < NUL-terminated file names\n";
         return ExitBadArguments;
     }
+    engine::sandbox::prepareConfinement();  // once, for every file's process
     for (std::string file; std::getline(std::cin, file, '\0');)
         std::cout << confinedDuration(file) << std::endl;
     return ExitOk;

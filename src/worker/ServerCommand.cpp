@@ -113,6 +113,8 @@ int serverCommand(const Arguments& args)
         answer(channel::errorReply(0, mismatch));
         return ExitFailed;
     }
+    // What every worker's confinement needs, once for all of them.
+    engine::sandbox::prepareConfinement();
     if (!answer(std::string(channel::ready)))
         return ExitFailed;
 

@@ -90,6 +90,11 @@ std::string Confined::missing() const
     return {};
 }
 
+void prepareConfinement()
+{
+    (void)callName(0);
+}
+
 Result<Confined> confineProcess(const Rules& rules, const Refusal& refusal)
 {
     if (Result<void> limited = limitResources(); !limited) {

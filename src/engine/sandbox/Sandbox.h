@@ -56,6 +56,11 @@ struct Confined {
     std::string missing() const;
 };
 
+// Looks up, ahead of time, what the report of a refused call needs (the
+// calls' names). A process that forks confined copies of itself calls it
+// once, so that its copies need not; confineProcess does it otherwise.
+void prepareConfinement();
+
 // Confines the calling process, every thread of it. Call it while the
 // calling thread is the only one, or while the others are a waiting
 // CompanionThread. Fails (unconfined then, or partly) only on an error
