@@ -11,6 +11,9 @@ QVX_BUILD_PACKAGES=(
   libdbus-1-dev
   # quorvinxvid-convert's command line (header-only)
   libcli11-dev
+  # the seccomp filter of the worker, the probe and the player's decoding
+  # (the package's dependency on libseccomp2 comes from dpkg-shlibdeps)
+  libseccomp-dev
   # cpack -G DEB: dpkg-shlibdeps names the packages of the libraries
   dpkg-dev file
 )

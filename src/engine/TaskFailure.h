@@ -53,6 +53,8 @@ enum class FailureKind {
     BatchStopping,      // refused while a batch is stopping
     NoTasks,            // Start with an empty task list
     NoSuchTask,         // detail: the index
+    // The confinement of a worker.
+    CallRefused,  // file: the source; detail: the system call or access refused
 };
 
 struct TaskFailure {
@@ -94,7 +96,7 @@ private:
 };
 
 // The kinds by their protocol names, in the order of FailureKind.
-inline constexpr std::array<std::string_view, 30> failureKindNames{
+inline constexpr std::array<std::string_view, 31> failureKindNames{
     "other",
     "source-missing",
     "source-unreadable",
@@ -125,8 +127,9 @@ inline constexpr std::array<std::string_view, 30> failureKindNames{
     "batch-stopping",
     "no-tasks",
     "no-such-task",
+    "call-refused",
 };
-static_assert(failureKindNames.size() == static_cast<size_t>(FailureKind::NoSuchTask) + 1, "one name per failure kind");
+static_assert(failureKindNames.size() == static_cast<size_t>(FailureKind::CallRefused) + 1, "one name per failure kind");
 
 inline std::string_view failureKindName(FailureKind kind)
 {

@@ -64,6 +64,8 @@ constexpr Wording wordings[] = {
     {FailureKind::BatchStopping,           Needs::Nothing,     "转换正在停止，请稍候再试。"},
     {FailureKind::NoTasks,                 Needs::Nothing,     "列表中没有要转换的文件。"},
     {FailureKind::NoSuchTask,              Needs::Nothing,     "找不到这个文件的转换任务。"},
+    {FailureKind::CallRefused,             Needs::Detail,      "转换“{file}”时，转换进程试图做不允许的操作（{detail}），已被阻止并终止：这个文件可能已损坏，或是被蓄意构造的。"},
+    {FailureKind::CallRefused,             Needs::Nothing,     "转换“{file}”时，转换进程试图做不允许的操作，已被阻止并终止：这个文件可能已损坏，或是被蓄意构造的。"},
 };
 
 // The errno values a converter meets, in Chinese.

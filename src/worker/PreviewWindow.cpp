@@ -1,6 +1,7 @@
 #include "worker/PreviewWindow.h"
 
 #include "worker/SdlLibrary.h"
+#include "worker/TaskConfinement.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -67,6 +68,10 @@ void PreviewWindow::close()
 
 engine::Result<void> PreviewWindow::open(int width, int height)
 {
+    // A confined worker cannot reach the display; SDL would try anyway.
+    if (confined())
+        return engine::Failure{"Cannot show the preview: the worker is confined to its files, away from the display "
+                               "(a preview switched on before the conversion starts is shown)"};
     const engine::Result<const SdlLibrary*> loaded = sdlLibrary();
     if (!loaded)
         return engine::Failure{"Cannot show the preview: " + loaded.error()};

@@ -10,11 +10,13 @@
 // standard ones and a request's, so a copy inherits nothing of another
 // task's.
 
+#include "worker/TaskConfinement.h"
 #include "worker/WorkerCommands.h"
 
 #include "engine/media/MediaLibraries.h"
 #include "engine/convert/ServerChannel.h"
 #include "engine/convert/WorkerPriority.h"
+#include "engine/sandbox/Sandbox.h"
 
 #include <cerrno>
 #include <csignal>
@@ -40,8 +42,11 @@ constexpr int converter = STDIN_FILENO;
 // priority, closes `setUp` to tell the server so, and runs the task. The
 // task runs on a thread of its own: the C library's record of the copy's
 // first thread still holds the server's thread id (a raw clone does not
-// update it), which a new thread's does not.
-[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority, engine::UniqueFd& setUp)
+// update it), which a new thread's does not. The first thread takes on the
+// task's confinement too while it waits. Only the first copy's task tells
+// the converter's log what confinement this kernel lacks.
+[[noreturn]] void becomeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority, engine::UniqueFd& setUp,
+                               bool firstCopy)
 {
     for (int target = 0; target < 3; ++target) {
         if (::dup2(fds[target].get(), target) < 0)
@@ -53,7 +58,11 @@ constexpr int converter = STDIN_FILENO;
     std::signal(SIGPIPE, SIG_DFL);
     engine::applyPriority(0, priority);
     setUp.reset();
-    std::thread(runWorker).join();
+    setMissingConfinementNoted(!firstCopy);
+    engine::sandbox::CompanionThread companion;
+    std::thread task(runWorker);
+    companion.serve();
+    task.join();
     std::_Exit(ExitFailed);  // runWorker ends the process itself
 }
 
@@ -62,6 +71,7 @@ constexpr int converter = STDIN_FILENO;
 // could be made.
 pid_t makeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority priority)
 {
+    static bool madeOne = false;
     // The copy's end of this pipe closes when it is set up, or when it ends
     // before that: either way the read here sees the end of the pipe.
     int setUp[2];
@@ -72,8 +82,9 @@ pid_t makeWorker(std::vector<engine::UniqueFd>& fds, engine::TThreadPriority pri
     const long pid = ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (pid == 0) {
         setUpRead.reset();
-        becomeWorker(fds, priority, setUpWrite);
+        becomeWorker(fds, priority, setUpWrite, !madeOne);
     }
+    madeOne = madeOne || pid > 0;
     const int madeError = errno;
     setUpWrite.reset();
     char none;
@@ -102,6 +113,8 @@ int serverCommand(const Arguments& args)
         answer(channel::errorReply(0, mismatch));
         return ExitFailed;
     }
+    // What every worker's confinement needs, once for all of them.
+    engine::sandbox::prepareConfinement();
     if (!answer(std::string(channel::ready)))
         return ExitFailed;
 

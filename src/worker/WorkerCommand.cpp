@@ -13,8 +13,13 @@
 // task's two files itself and ends the worker.
 
 #include "worker/PreviewWindow.h"
+#include "worker/TaskConfinement.h"
 #include "worker/WorkerCommands.h"
+#ifdef QVX_SANDBOX_TRIALS
+#include "worker/SandboxTrials.h"
+#endif
 
+#include "engine/base/QuotedPath.h"
 #include "engine/convert/OutputClaim.h"
 #include "engine/convert/WorkerProtocol.h"
 #include "engine/transcode/Transcoder.h"
@@ -239,6 +244,25 @@ void runWorker()
         }
     }
     const protocol::TaskRequest& request = reader.request();
+    // Confined before anything of the source is read, and before the
+    // threads below start, so that they are too.
+    engine::Result<std::string> confinement = confineToTask(request);
+    if (!confinement) {
+        engine::TranscodeResult refused;
+        refused.failed = true;
+        refused.error = "Cannot confine the worker converting " + engine::quotedPath(request.input.FileName) + ": " +
+                        confinement.error();
+        refused.failure = {
+            .kind = engine::FailureKind::Other, .file = request.input.FileName, .systemError = confinement.systemError()};
+        sendLine(protocol::endLine(refused));
+        std::_Exit(ExitFailed);
+    }
+#ifdef QVX_SANDBOX_TRIALS
+    if (std::optional<engine::TranscodeResult> tried = tryForbidden(request.input.FileName)) {
+        sendLine(protocol::endLine(*tried));
+        std::_Exit(ExitFailed);
+    }
+#endif
 
     Controls controls;
     controls.preview = request.preview;
@@ -246,6 +270,8 @@ void runWorker()
     std::thread(watchEnd, std::cref(controls), request.target).detach();
 
     PipeObserver observer(controls, request.input.FileName, request.settings.logLevel);
+    if (!confinement->empty())
+        observer.log(4, *confinement);
     engine::TranscodeResult result = request.target.temporary.empty()
                                          ? engine::transcode(request.input, request.output, observer, request.settings)
                                          : engine::transcode(request.input, request.output, request.target, observer,

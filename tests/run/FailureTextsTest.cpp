@@ -85,6 +85,8 @@ TEST(FailureTexts, TheSentencesTheWindowShows)
          "无法写入输出文件夹“/out”：没有访问权限。"},
         {{.kind = FailureKind::OutputWriteFailed, .file = "/out/a.avi", .systemError = ENOSPC},
          "写入输出文件“/out/a.avi”时出错：磁盘空间不足。"},
+        {{.kind = FailureKind::CallRefused, .file = "/v/a.mkv", .detail = "execve"},
+         "转换“/v/a.mkv”时，转换进程试图做不允许的操作（execve），已被阻止并终止：这个文件可能已损坏，或是被蓄意构造的。"},
         // A kind of a newer worker than this window, and a number no kind has.
         {{FailureKind::Other, "/v/a.mkv"}, "处理“/v/a.mkv”时出错。"},
         {{static_cast<FailureKind>(250), "/v/a.mkv"}, "处理“/v/a.mkv”时出错。"},

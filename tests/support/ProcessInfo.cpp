@@ -48,4 +48,18 @@ ProcessStat processStat(const std::string& statPath)
     return {std::stol(fields[1]), std::stol(fields[2]), std::stol(fields[16])};
 }
 
+std::string statusField(const std::string& pid, const std::string& name)
+{
+    try {
+        std::ifstream status("/proc/" + pid + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(name + ":")) {
+                const size_t value = line.find_first_not_of(" \t", name.size() + 1);
+                return value == std::string::npos ? std::string() : line.substr(value);
+            }
+    } catch (const std::ios_base::failure&) {
+    }
+    return {};
+}
+
 }  // namespace testsupport

@@ -18,4 +18,8 @@ struct ProcessStat {
 };
 ProcessStat processStat(const std::string& statPath);
 
+// A field of /proc/PID/status ("Seccomp", "NoNewPrivs"), or of one thread
+// of it (`pid` "PID/task/TID"); empty when the process or field is gone.
+std::string statusField(const std::string& pid, const std::string& name);
+
 }  // namespace testsupport

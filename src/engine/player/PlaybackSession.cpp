@@ -3,10 +3,13 @@
 #include "engine/base/QuotedPath.h"
 #include "engine/media/MediaDescription.h"
 #include "engine/media/MediaInput.h"
+#include "engine/sandbox/Sandbox.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -35,6 +38,28 @@ Result<CodecContextPtr> openDecoder(const AVStream& stream, int threads)
     return context;
 }
 
+// Confines the calling thread to reading `path`. What the log is to say:
+// why it could not be, or, once per program, what the kernel lacks.
+std::string confineToReading(const std::string& path)
+{
+    Result<sandbox::Confined> done = sandbox::confineThread({{path}, {}});
+    if (!done)
+        return "The player's reading of " + quotedPath(path) + " is not confined: " + done.error();
+    static std::once_flag missingSaid;
+    std::string said;
+    if (std::string missing = done->missing(); !missing.empty())
+        std::call_once(missingSaid, [&] { said = "The player: " + missing; });
+    return said;
+}
+
+// A refused system call, in a line of the log; empty when none was.
+std::string refusalLine(const std::string& path)
+{
+    const std::string call = sandbox::lastRefusedCall();
+    return call.empty() ? std::string()
+                        : "The player's reading of " + quotedPath(path) + " was refused the system call " + call;
+}
+
 }  // namespace
 
 PlaybackSession::PlaybackSession(std::string path) : path_(std::move(path)) {}
@@ -42,7 +67,14 @@ PlaybackSession::PlaybackSession(std::string path) : path_(std::move(path)) {}
 Result<std::unique_ptr<PlaybackSession>> PlaybackSession::open(const std::string& path)
 {
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(path));
-    if (Result<void> opened = session->openStreams(); !opened)
+    Result<void> opened;
+    std::thread([&] {
+        session->confinementNote_ = confineToReading(path);
+        opened = session->openStreams();
+        if (std::string refused = refusalLine(path); !opened && !refused.empty())
+            opened = Failure{opened.error() + " (" + refused + ")", opened.systemError(), opened.failure().facts};
+    }).join();
+    if (!opened)
         return opened.failure();
     return session;
 }
@@ -135,28 +167,37 @@ void PlaybackSession::start(VideoSink* sink, Size screen, bool paused, const std
     clock_.setPaused(paused);
     audio_.setPaused(paused);
 
-    runThread(&PlaybackSession::readerLoop);
+    if (!confinementNote_.empty())
+        log(confinementNote_);
+    runThread(&PlaybackSession::readerLoop, true);
     if (facts_.hasVideo) {
-        runThread(&PlaybackSession::videoDecodeLoop);
-        runThread(&PlaybackSession::outputLoop);
+        runThread(&PlaybackSession::videoDecodeLoop, true);
+        runThread(&PlaybackSession::outputLoop, false);
     } else {
-        runThread(&PlaybackSession::audioOnlyOutputLoop);
+        runThread(&PlaybackSession::audioOnlyOutputLoop, false);
     }
     if (audioActive_)
-        runThread(&PlaybackSession::audioLoop);
+        runThread(&PlaybackSession::audioLoop, true);
 }
 
 // An exception that leaves a thread (the FFmpeg wrappers' bad_alloc, a
-// screen that throws) ends the session, not the program.
-void PlaybackSession::runThread(void (PlaybackSession::*loop)())
+// screen that throws) ends the session, not the program. A thread that
+// reads the source confines itself first.
+void PlaybackSession::runThread(void (PlaybackSession::*loop)(), bool reads)
 {
     ++runningThreads_;
-    threads_.emplace_back([this, loop] {
+    threads_.emplace_back([this, loop, reads] {
+        if (reads) {
+            if (std::string note = confineToReading(path_); !note.empty())
+                log(note);
+        }
         try {
             (this->*loop)();
         } catch (const std::exception& error) {
             failed(error);
         }
+        if (std::string refused = refusalLine(path_); !refused.empty())
+            log(refused);
         --runningThreads_;
     });
 }

@@ -71,7 +71,9 @@ struct SessionCallbacks {
 class PlaybackSession {
 public:
     // Opens the file and its decoders; a failure names the file and the
-    // reason it cannot be played.
+    // reason it cannot be played. The file is opened, and later read and
+    // decoded, by threads confined to reading it (engine/sandbox): the
+    // decoders' own threads are started by them and confined alike.
     static Result<std::unique_ptr<PlaybackSession>> open(const std::string& path);
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
@@ -117,7 +119,8 @@ private:
 
     explicit PlaybackSession(std::string path);
     Result<void> openStreams();
-    void runThread(void (PlaybackSession::*loop)());
+    // `reads`: the thread reads or decodes the file, and is confined to it.
+    void runThread(void (PlaybackSession::*loop)(), bool reads);
 
     // The reader thread (ReaderThread.cpp).
     void readerLoop();
@@ -150,6 +153,7 @@ private:
 
     // Set by open and start, before the threads run; read-only afterwards.
     const std::string path_;
+    std::string confinementNote_;  // what the log is to say of the confinement of the opening; set before start()
     int videoIndex_ = -1;
     int audioIndex_ = -1;
     AVRational videoTimeBase_{1, 1};

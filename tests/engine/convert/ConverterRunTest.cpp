@@ -198,24 +198,31 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
     EXPECT_EQ(ends().back().kind, Event::BatchEnd);
 }
 
-TEST_F(RealWorkerTest, PreviewSwitchedOnWhileRunningOpensTheWorkersWindow)
+// A running task's worker is confined away from the display: the preview
+// switched on while it runs says so in its log, and opens with the next
+// task, whose worker starts with the preview on.
+TEST_F(RealWorkerTest, PreviewSwitchedOnWhileRunningOpensWithTheNextTask)
 {
     logger.SetLogLevel(7);
-    addLongRun("a.avi");
+    addRun("a.avi");
+    addLongRun("b.avi");
     ASSERT_TRUE(converter.Start(1));
     pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");
     converter.SetPreview(true);
     EXPECT_TRUE(converter.Preview());
-    auto opened = [&] {
-        return std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
-            return line.find("Preview window opened (1280x720)") != std::string::npos;
-        });
+    auto logged = [&](const std::string& part) {
+        return std::any_of(logLines.begin(), logLines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
     };
     pumpUntilBatchEnd([&] {
-        if (opened() && !converter.Stopping())
+        if (logged("Preview window opened (1280x720)") && !converter.Stopping())
             converter.Stop(false);
     });
-    EXPECT_TRUE(opened()) << ::testing::PrintToString(logLines);
+    EXPECT_TRUE(logged("Cannot show the preview: the worker is confined")) << ::testing::PrintToString(logLines);
+    EXPECT_TRUE(logged("Preview window opened (1280x720)")) << ::testing::PrintToString(logLines);
+    EXPECT_TRUE(logged("The real-time preview is on")) << ::testing::PrintToString(logLines);
+    ASSERT_NE(endOf(0), nullptr);
+    EXPECT_TRUE(endOf(0)->Finished) << endOf(0)->ExceptionMsg;
 }
 
 }  // namespace

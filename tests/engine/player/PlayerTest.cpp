@@ -2,12 +2,17 @@
 
 #include "PlayerTestSupport.h"
 
+#include "engine/sandbox/Sandbox.h"
 #include "support/MediaFixture.h"
+#include "support/ProcessInfo.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -299,6 +304,64 @@ TEST_F(PlayerTest, OpeningNeedsTheLibrariesLoadedFirst)
     // LoadAVLib already ran in SetUp; the state is process-wide.
     Player other(dispatcher);
     EXPECT_TRUE(other.AVLibLoaded());
+}
+
+// The threads that read and decode the file are confined to it; the
+// window's own thread is not.
+TEST_F(PlayerTest, ReadsAndDecodesOnConfinedThreadsOnly)
+{
+    ASSERT_TRUE(open(kTwoSeconds)) << player.LastErrMsg();
+    int confined = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string thread = "self/task/" + task.path().filename().string();
+        if (testsupport::statusField(thread, "Seccomp") == "2") {
+            ++confined;
+            EXPECT_EQ(testsupport::statusField(thread, "NoNewPrivs"), "1");
+        }
+    }
+    EXPECT_GE(confined, 2);  // the reader and the video decoder at least
+    EXPECT_EQ(testsupport::statusField("self", "Seccomp"), "0");
+    EXPECT_TRUE(std::ifstream("/proc/self/status").good());
+    player.Stop(true);
+}
+
+// What a confined thread of the player may do: read its file, and nothing
+// else; a refused call fails with EPERM and is named, and the thread that
+// confined nothing goes on as before.
+TEST(ConfinedThread, ReadsItsFileOnlyAndNamesARefusedCall)
+{
+    testsupport::TempDir dir;
+    std::ofstream(dir.file("mine")) << "the file it reads\n";
+    std::ofstream(dir.file("other")) << "another file\n";
+    struct Seen {
+        bool confined = false;
+        bool readsItsFile = false;
+        int otherError = 0;
+        int writeError = 0;
+        int socketError = 0;
+        std::string refused;
+    } seen;
+    std::thread([&] {
+        seen.confined = engine::sandbox::confineThread({{dir.file("mine")}, {}}).ok();
+        const int mine = ::open(dir.file("mine").c_str(), O_RDONLY | O_CLOEXEC);
+        seen.readsItsFile = mine >= 0;
+        if (mine >= 0)
+            ::close(mine);
+        seen.otherError = ::open(dir.file("other").c_str(), O_RDONLY | O_CLOEXEC) < 0 ? errno : 0;
+        seen.writeError = ::open(dir.file("new").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) < 0 ? errno : 0;
+        seen.socketError = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) < 0 ? errno : 0;
+        seen.refused = engine::sandbox::lastRefusedCall();
+    }).join();
+    ASSERT_TRUE(seen.confined);
+    EXPECT_TRUE(seen.readsItsFile);
+    EXPECT_EQ(seen.otherError, EACCES);
+    EXPECT_EQ(seen.writeError, EACCES);
+    EXPECT_EQ(seen.socketError, EPERM);
+    EXPECT_EQ(seen.refused, "socket");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+    // This thread is not confined.
+    EXPECT_TRUE(std::ifstream(dir.file("other")).good());
+    EXPECT_TRUE(engine::sandbox::lastRefusedCall().empty());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Every profile of the catalogue, with its default preset choices, turns a
-// short stereo clip into the file the profile asks for. The expectations
-// come from the profile's own fields; ffprobe judges the result.
+// short stereo clip into the file the profile asks for, in a process
+// confined as a worker confines its task. The expectations come from the
+// profile's own fields; ffprobe judges the result.
 
 #include "RecordingObserver.h"
+#include "engine/sandbox/Sandbox.h"
 #include "engine/transcode/Transcoder.h"
 #include "profiles/Profiles.h"
 #include "support/Ffprobe.h"
@@ -12,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -128,6 +134,45 @@ double durationByCountedFrames(const std::string& path, double frameRate)
     return std::atof(output.c_str()) / frameRate;
 }
 
+// Transcodes in a child process confined to reading the source and working
+// in the output's folder; what went wrong, empty when the output is done.
+std::string confinedTranscode(const engine::TInputOptions& input, const engine::TOutputOptions& output)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string report;
+        const std::string folder = std::filesystem::path(output.FileName).parent_path().string();
+        auto confined = engine::sandbox::confineProcess({{input.FileName}, folder},
+                                                        {pipe[1], "refused the system call {call}", 3});
+        if (!confined) {
+            report = confined.error();
+        } else {
+            testsupport::RecordingObserver observer;
+            engine::TranscodeResult result = engine::transcode(input, output, observer);
+            if (!result.finished)
+                report = result.error.empty() ? "not finished" : result.error;
+        }
+        ssize_t written = ::write(pipe[1], report.data(), report.size());
+        std::_Exit(written == ssize_t(report.size()) ? 0 : 2);
+    }
+    ::close(pipe[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size_t(n));
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return "no child process";
+    if (report.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        report = "the child ended with status " + std::to_string(status);
+    return report;
+}
+
 class CatalogueProfile : public testing::TestWithParam<profiles::ProfileId> {};
 
 TEST_P(CatalogueProfile, ConvertsTheClipIntoWhatTheProfileAsks)
@@ -144,9 +189,8 @@ TEST_P(CatalogueProfile, ConvertsTheClipIntoWhatTheProfileAsks)
     engine::TInputOptions input;
     input.FileName = testsupport::makeClip({"catalogue-320x240-25.mp4", 1.0, 320, 240, "25", 44100, 2, ""});
 
-    testsupport::RecordingObserver observer;
-    engine::TranscodeResult result = engine::transcode(input, output, observer);
-    ASSERT_TRUE(result.finished) << "profile " << row << ": " << result.error;
+    const std::string error = confinedTranscode(input, output);
+    ASSERT_TRUE(error.empty()) << "profile " << row << ": " << error;
 
     auto probed = testsupport::ffprobe(output.FileName);
     ASSERT_TRUE(probed);
