@@ -4,6 +4,7 @@
 #include "engine/Converter.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace jobs {
@@ -16,6 +17,17 @@ bool exists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(pathOf(path), ec);
+}
+
+// Where a symbolic link that leads to nothing points; nothing for any
+// other path.
+std::optional<std::string> danglingLinkTarget(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(pathOf(path), ec) || exists(path))
+        return std::nullopt;
+    const fs::path target = fs::read_symlink(pathOf(path), ec);
+    return ec ? std::string() : utf8Of(target);
 }
 
 }  // namespace
@@ -71,6 +83,11 @@ FileOutcome SourceAdder::addFile(const std::string& path)
 bool SourceAdder::addFiles(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
+        // A link that points nowhere did not vanish: it never led to a source.
+        if (const std::optional<std::string> target = danglingLinkTarget(path)) {
+            logEntry("***File load error: '" + path + "' is a symbolic link to '" + *target + "', which does not exist");
+            continue;
+        }
         if (!exists(path))
             return false;
         if (addFile(path) == FileOutcome::Stopped)

@@ -56,7 +56,8 @@ public:
     FileOutcome addFile(const std::string& path);
 
     // The files one after the other, in the order given. A file that is not
-    // there (any more) ends the command. True when every file was done
+    // there (any more) ends the command; a symbolic link that points to
+    // nothing is skipped with a log entry. True when every file was done
     // without a stop.
     bool addFiles(const std::vector<std::string>& paths);
 

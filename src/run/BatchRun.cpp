@@ -30,6 +30,7 @@ bool BatchRun::start(const StartSettings& settings)
         platform_.showInfo(QStringLiteral("上一批转换还没有结束，请等它停止后再开始。"));
         return false;
     }
+    afterRun_.cancelPowerOff();  // the last batch's, should it still count down
     converter_.SetThreadPriority(settings.priority);
     converter_.SetOverwrite(settings.overwrite);
     if (!submit())
@@ -150,9 +151,10 @@ void BatchRun::showOutputWritten(int task, int row)
 
 void BatchRun::batchEnded()
 {
+    const bool stopped = phase_ == Phase::Stopping;
     phase_ = Phase::Idle;
     hooks_.commandsFollow(BatchEvent::Ended);
-    afterRun_.afterBatch(hooks_.afterRunChoice(), hooks_.outputFolder());
+    afterRun_.afterBatch(hooks_.afterRunChoice(), hooks_.outputFolder(), stopped);
 }
 
 void BatchRun::detach()

@@ -9,7 +9,8 @@
 //
 // Start takes the priority, the count and the overwrite choice as values;
 // the batch end asks for the after-run choice at that moment (a choice
-// changed during the batch counts). A Pause or Resume while a stop is under
+// changed during the batch counts) and says whether the user stopped it
+// (no power-off then). A Pause or Resume while a stop is under
 // way does nothing (the stop already let every paused task go on to
 // stop), and a Start then is refused with a message, because the engine
 // still holds the tasks the stop waits for.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +160,38 @@ TEST(Cli, NullEndsEachOutputPath)
     ToolRun r = run("--profile 100 -0 -o " + q(out.path().string()) + " " + q(source) + " " + q(other));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, out.file("two\nlines.avi") + '\0' + out.file("cli-null-other.avi") + '\0');
+}
+
+// An output folder named relative to the working folder holds the outputs
+// under their own names: no "taken" name is told. The media libraries' own
+// lines reach the terminal only with -v; a name truly taken is one of them.
+TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
+{
+    const std::string clip = testsupport::makeClip({.name = "cli-relative.mkv", .seconds = 1, .extraArgs = {}});
+    const auto convert = [&](const testsupport::TempDir& work, const std::string& options, std::string& errors) {
+        return testsupport::runCommand("(cd " + q(work.path().string()) + " && " + tool() +
+                                           " --profile 100 --progress=plain " + options + " " + q(clip) +
+                                           " 2>&1 >/dev/null)",
+                                       &errors);
+    };
+    for (const char* folder : {"out", "./out/", "."}) {
+        testsupport::TempDir work;
+        std::filesystem::create_directory(work.file("out"));
+        std::string errors;
+        EXPECT_EQ(convert(work, std::string("-v -o ") + folder, errors), 0) << errors;
+        EXPECT_EQ(errors.find("was taken"), std::string::npos) << "-o " << folder << "\n" << errors;
+    }
+
+    const std::regex engineLine("(^|\n)#[0-9]+\.[0-9]+: ");
+    for (const bool verbose : {false, true}) {
+        testsupport::TempDir work;
+        std::ofstream(work.file("cli-relative.avi")) << "older";
+        std::string errors;
+        EXPECT_EQ(convert(work, verbose ? "-v -o ." : "-o .", errors), 0) << errors;
+        EXPECT_EQ(std::regex_search(errors, engineLine), verbose) << errors;
+        EXPECT_EQ(errors.find("was taken") != std::string::npos, verbose) << errors;
+        EXPECT_NE(errors.find("cli-relative.mkv: finished"), std::string::npos) << errors;
+    }
 }
 
 // Errors of the tool's own say what is wrong in its own terms.

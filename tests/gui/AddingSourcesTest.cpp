@@ -43,6 +43,7 @@ private slots:
     void aFileThatVanishedEndsTheAddWithoutSelecting();
     void aFolderAddsItsFilesLastListedFirstAndCancelTakesItAgain();
     void aFolderWithoutSourcesShowsTheMessage();
+    void aLinkToNothingInAFolderIsSkipped();
     void aSourceWithoutDurationShowsNA();
     void anOutputTheEngineRefusesEndsTheAdd();
     void theListTakesAtMost501Jobs();
@@ -192,6 +193,26 @@ void AddingSourcesTest::aFolderWithoutSourcesShowsTheMessage()
     QCOMPARE(table().rowCount(), 0);
     QCOMPARE(f_->logLines().filter(QStringLiteral("***File load error: ")).size(), 2);
     QCOMPARE(f_->window().converter().TaskCount(), 0);
+}
+
+// A symbolic link that points nowhere is no vanished file: the folder's
+// other files are added all the same, wherever the link is listed.
+void AddingSourcesTest::aLinkToNothingInAFolderIsSkipped()
+{
+    const QString folder = f_->sources() + "/linked";
+    for (const char* name : {"linked/a.avi", "linked/b.avi", "linked/c.avi", "linked/d.avi"})
+        f_->clip(QString::fromLatin1(name));
+    QVERIFY(QFile::link(f_->sources() + "/nowhere.avi", folder + "/ghost.avi"));
+
+    f_->addFolderThroughDialog(folder);
+    QCOMPARE(table().rowCount(), 4);
+    QVERIFY(!captions().contains(folder + "/ghost.avi"));
+    QCOMPARE(table().selectedRow(), 3);
+    QVERIFY(f_->platform().infos.isEmpty());
+    const QStringList skipped = f_->logLines().filter(QStringLiteral("ghost.avi"));
+    QCOMPARE(skipped.size(), 1);
+    QVERIFY2(skipped[0].startsWith(QStringLiteral("***File load error: ")) && skipped[0].contains("nowhere.avi"),
+             qPrintable(skipped[0]));
 }
 
 void AddingSourcesTest::aSourceWithoutDurationShowsNA()

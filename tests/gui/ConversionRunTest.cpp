@@ -316,6 +316,7 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
     const testsupport::ClipSpec clip = longClip();
     addRows({"a.avi", "b.avi"}, &clip);
     setFilesAtOnce(2);
+    chooseAfterRun("bsSkinCheckRadioBox2");  // 自动关闭计算机: not after a stop
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(1, jobs::siProgress).isEmpty(), 60000);
     window().btnPauseClick();
@@ -326,7 +327,9 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
     window().btnStopClick();
     QVERIFY(batchOver());
     QCOMPARE(commandStates(), kStopped);
+    QVERIFY(window().commands().isPauseShown());
     QCOMPARE(outputFolderEntries(), QStringList());
+    QCOMPARE(f_->platform().calls, QStringList());
 
     // The whole list again, with Pause shown and enabled.
     window().btnStartClick();
@@ -406,7 +409,7 @@ void ConversionRunTest::eachAfterRunChoiceRunsItsAction_data()
     QTest::addColumn<bool>("soundShipped");
     QTest::addColumn<QString>("call");  // "" for none
     QTest::newRow("open the folder") << "bsSkinCheckRadioBox1" << false << "openFolder: OUT";
-    QTest::newRow("power off") << "bsSkinCheckRadioBox2" << false << "powerOff";
+    QTest::newRow("power off, after a minute") << "bsSkinCheckRadioBox2" << false << "showNotice: 将在 60 秒后关闭计算机";
     QTest::newRow("sound") << "bsSkinCheckRadioBox4" << true << "playSound: BIN/sounds/ring001.wav";
     QTest::newRow("sound missing") << "bsSkinCheckRadioBox4" << false << "";
     QTest::newRow("nothing") << "bsSkinCheckRadioBox5" << true << "";
@@ -443,7 +446,11 @@ void ConversionRunTest::aChoiceChangedAndCancelledDuringTheBatchCounts()
     chooseAfterRun("bsSkinCheckRadioBox2");
     window().optionsDialog().bsSkinButton1Click();  // 取消
     QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
-    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("powerOff")});
+    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("showNotice: 将在 60 秒后关闭计算机")});
+    // Closing the window keeps the computer on.
+    window().close();
+    QVERIFY(!f_->platform().noticeOpen());
+    QCOMPARE(f_->platform().powerOffRequests, 0);
 }
 
 void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
