@@ -19,6 +19,12 @@ bool exists(const std::string& path)
     return fs::exists(pathOf(path), ec);
 }
 
+bool isOutputFolderProblem(engine::FailureKind kind)
+{
+    using K = engine::FailureKind;
+    return kind == K::OutputFolderMissing || kind == K::OutputFolderNotFolder || kind == K::OutputFolderNotWritable;
+}
+
 // Where a symbolic link that leads to nothing points; nothing for any
 // other path.
 std::optional<std::string> danglingLinkTarget(const std::string& path)
@@ -69,10 +75,15 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     const JobChoices choices = hooks_.choicesFor(path);
     NewJob job = newJob(path, facts, task, choices, decimalSeparator_);
     if (!converter_.SetOutputFile(task, choices.fields.Video_OutPutFileName, job.output)) {
-        const std::string reason = converter_.LastErrMsg();
-        converter_.RemoveTask(task);
-        logEntry("***Cannot do convert, error: " + reason);
-        return FileOutcome::Stopped;
+        if (!isOutputFolderProblem(converter_.LastFailure().kind)) {
+            const std::string reason = converter_.LastErrMsg();
+            converter_.RemoveTask(task);
+            logEntry("***Cannot do convert, error: " + reason);
+            return FileOutcome::Stopped;
+        }
+        // The folder is checked, and made again, when the batch starts: the
+        // job is listed all the same, its task without an output till then.
+        logEntry("***Output folder not usable yet: " + converter_.LastErrMsg());
     }
 
     hooks_.appendJob(job);

@@ -80,9 +80,10 @@ public:
     BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform, AfterRunActions& afterRun,
              QString errorCaption, BatchHooks hooks);
 
-    // btnStartClick: the priority, the submission, the running state, then
-    // the engine with the count. False when no batch started; the user has
-    // been told why.
+    // btnStartClick: the output folder (made again when it is missing),
+    // the priority, the submission, the running state, then the engine
+    // with the count. False when no batch started; the user has been told
+    // why, once.
     bool start(const StartSettings& settings);
     // button28Click, "新添加": the job list becomes the engine's task list
     // (Submission.h). False, after telling the user which file failed and
@@ -104,6 +105,8 @@ public:
     Phase phase() const { return phase_; }
 
 private:
+    // False, after telling the user, when the output folder cannot be made or written.
+    bool outputFolderReady();
     void handleEnd(const engine::TTerminateInfo& end);
     void batchEnded();
     // The row of the job of a task, or nothing when it is no longer listed.

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,13 +182,21 @@ TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
         EXPECT_EQ(errors.find("was taken"), std::string::npos) << "-o " << folder << "\n" << errors;
     }
 
-    const std::regex engineLine("(^|\n)#[0-9]+\.[0-9]+: ");
+    // "#1234.4: ..." lines: the thread and the level of an engine line.
+    const auto hasEngineLine = [](const std::string& text) {
+        std::istringstream all(text);
+        for (std::string line; std::getline(all, line);) {
+            if (line.size() > 1 && line[0] == '#' && std::isdigit(static_cast<unsigned char>(line[1])))
+                return true;
+        }
+        return false;
+    };
     for (const bool verbose : {false, true}) {
         testsupport::TempDir work;
         std::ofstream(work.file("cli-relative.avi")) << "older";
         std::string errors;
         EXPECT_EQ(convert(work, verbose ? "-v -o ." : "-o .", errors), 0) << errors;
-        EXPECT_EQ(std::regex_search(errors, engineLine), verbose) << errors;
+        EXPECT_EQ(hasEngineLine(errors), verbose) << errors;
         EXPECT_EQ(errors.find("was taken") != std::string::npos, verbose) << errors;
         EXPECT_NE(errors.find("cli-relative.mkv: finished"), std::string::npos) << errors;
     }

@@ -45,7 +45,7 @@ private slots:
     void aFolderWithoutSourcesShowsTheMessage();
     void aLinkToNothingInAFolderIsSkipped();
     void aSourceWithoutDurationShowsNA();
-    void anOutputTheEngineRefusesEndsTheAdd();
+    void anUnusableOutputFolderKeepsNoFileOut();
     void theListTakesAtMost501Jobs();
     void addingLeavesTheSelectedJobAsItWas();
     void noOutputIsAListedSourceOrAnotherJobsOutput();
@@ -226,16 +226,19 @@ void AddingSourcesTest::aSourceWithoutDurationShowsNA()
     QCOMPARE(table().subItem(0, 0), QStringLiteral("N/A"));
 }
 
-void AddingSourcesTest::anOutputTheEngineRefusesEndsTheAdd()
+// An output folder that is missing or cannot be written keeps no file out
+// of the list: Start checks the folder once for the whole list.
+void AddingSourcesTest::anUnusableOutputFolderKeepsNoFileOut()
 {
     f_->window().setOutputFolder(f_->out() + "/missing");
     f_->addThroughDialog({f_->clip("a.avi"), f_->clip("b.avi")});
 
-    QCOMPARE(table().rowCount(), 0);
-    QCOMPARE(f_->window().converter().TaskCount(), 0);  // the task went again
+    QCOMPARE(table().rowCount(), 2);
+    QCOMPARE(f_->window().converter().TaskCount(), 2);
     const QStringList log = f_->logLines();
-    QCOMPARE(log.filter(QStringLiteral("***Cannot do convert, error: ")).size(), 1);  // b failed, a never tried
-    QVERIFY(log.filter(QStringLiteral("***Cannot do convert, error: ")).first().contains("missing"));
+    QCOMPARE(log.filter(QStringLiteral("***Output folder not usable yet: ")).size(), 2);
+    QVERIFY(log.filter(QStringLiteral("***Output folder not usable yet: ")).first().contains("missing"));
+    QVERIFY(log.filter(QStringLiteral("***Cannot do convert")).isEmpty());
     QVERIFY(f_->platform().infos.isEmpty());
 }
 

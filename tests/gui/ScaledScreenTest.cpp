@@ -55,11 +55,9 @@ void ScaledScreenTest::theMainWindowLiesOnTheScreenWithItsMenuAndAdd()
 {
     app::MainWindow window(platform_);
     window.show();
-    QVERIFY2(available().contains(frameOf(window)), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                  .arg(window.x())
-                                                                  .arg(window.y())
-                                                                  .arg(window.width())
-                                                                  .arg(window.height())));
+    QVERIFY2(
+        available().contains(frameOf(window)),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
     // The menu and "添加" show at once; the preview's group and the output
     // folder's "打开" at the far corner once scrolled to.
     QVERIFY(reachable(window, testsupport::namedChild<QToolButton>(window, "bsSkinMenuSpeedButton1")));

@@ -183,9 +183,7 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
                 state_.notifications.postProgress(info);
                 break;
             }
-            case protocol::WorkerMessage::Kind::Log:
-                state_.log(message->threadId, message->level, message->text);
-                break;
+            case protocol::WorkerMessage::Kind::Log: state_.log(message->threadId, message->level, message->text); break;
             case protocol::WorkerMessage::Kind::End: reported = message->result; break;
             }
         }
