@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,9 +50,16 @@ QSize fittedSize(QWidget& window, QSize clientSize, const QScreen* screen)
         return clientSize;
     }
     const QSize room = screen->availableGeometry().size().shrunkBy(kFrameAllowance);
-    const QSize fitted = clientSize.boundedTo(room.expandedTo(QSize(1, 1)));
+    QSize fitted = clientSize.boundedTo(room.expandedTo(QSize(1, 1)));
+    // A scroll bar takes room from the other side: it gets that room where
+    // the screen has it, so that only one side scrolls.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitted.height() < clientSize.height())
+        fitted.setWidth(std::min(fitted.width() + bar, std::max(room.width(), fitted.width())));
+    if (fitted.width() < clientSize.width())
+        fitted.setHeight(std::min(fitted.height() + bar, std::max(room.height(), fitted.height())));
     window.setFixedSize(fitted);
-    if (fitted != clientSize)
+    if (fitted.width() < clientSize.width() || fitted.height() < clientSize.height())
         scrollContent(window, clientSize);
     return fitted;
 }

@@ -164,13 +164,14 @@ TEST(Cli, NullEndsEachOutputPath)
 
 // An output folder named relative to the working folder holds the outputs
 // under their own names: no "taken" name is told. The media libraries' own
-// lines reach the terminal only with -v; a name truly taken is one of them.
+// lines (here about a damaged stream) reach the terminal only with -v.
 TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
 {
     const std::string clip = testsupport::makeClip({.name = "cli-relative.mkv", .seconds = 1, .extraArgs = {}});
-    const auto convert = [&](const testsupport::TempDir& work, const std::string& options, std::string& errors) {
+    const auto convert = [&](const testsupport::TempDir& work, const std::string& options, const std::string& source,
+                             std::string& errors) {
         return testsupport::runCommand("(cd " + q(work.path().string()) + " && " + tool() +
-                                           " --profile 100 --progress=plain " + options + " " + q(clip) +
+                                           " --profile 100 --progress=plain " + options + " " + q(source) +
                                            " 2>&1 >/dev/null)",
                                        &errors);
     };
@@ -178,7 +179,7 @@ TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
         testsupport::TempDir work;
         std::filesystem::create_directory(work.file("out"));
         std::string errors;
-        EXPECT_EQ(convert(work, std::string("-v -o ") + folder, errors), 0) << errors;
+        EXPECT_EQ(convert(work, std::string("-v -o ") + folder, clip, errors), 0) << errors;
         EXPECT_EQ(errors.find("was taken"), std::string::npos) << "-o " << folder << "\n" << errors;
     }
 
@@ -191,14 +192,21 @@ TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
         }
         return false;
     };
+    testsupport::TempDir work;
+    const std::string damaged = work.file("damaged.ts");
+    std::filesystem::copy_file(
+        testsupport::makeClip({.name = "cli-damaged.ts", .seconds = 3, .extraArgs = "-c:v mpeg2video -c:a mp2"}), damaged);
+    {
+        std::fstream bytes(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(60 * 1024);
+        const std::string noise(30 * 1024, '\xff');
+        bytes.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
     for (const bool verbose : {false, true}) {
-        testsupport::TempDir work;
-        std::ofstream(work.file("cli-relative.avi")) << "older";
         std::string errors;
-        EXPECT_EQ(convert(work, verbose ? "-v -o ." : "-o .", errors), 0) << errors;
+        EXPECT_EQ(convert(work, verbose ? "-v --overwrite -o ." : "--overwrite -o .", damaged, errors), 0) << errors;
         EXPECT_EQ(hasEngineLine(errors), verbose) << errors;
-        EXPECT_EQ(errors.find("was taken") != std::string::npos, verbose) << errors;
-        EXPECT_NE(errors.find("cli-relative.mkv: finished"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("damaged.ts: finished"), std::string::npos) << errors;
     }
 }
 
