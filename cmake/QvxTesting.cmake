@@ -10,8 +10,13 @@
 # and a test of the desktop session starts buses of its own.
 
 set(QVX_TEST_MEDIA_DIR ${CMAKE_BINARY_DIR}/test-media)
+# The offscreen platform's screen is a common desktop's, 1280x1024, so that
+# the windows keep their own sizes (a test of a smaller screen brings its own).
+set(QVX_OFFSCREEN_SCREEN ${CMAKE_BINARY_DIR}/offscreen-screen.json)
+file(WRITE ${QVX_OFFSCREEN_SCREEN}
+  "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 1024}]}\n")
 set(QVX_TEST_ENVIRONMENT
-  QT_QPA_PLATFORM=offscreen
+  QT_QPA_PLATFORM=offscreen:configfile=${QVX_OFFSCREEN_SCREEN}
   SDL_AUDIODRIVER=dummy
   SDL_VIDEODRIVER=dummy
   QVX_TEST_MEDIA_DIR=${QVX_TEST_MEDIA_DIR}

@@ -5,6 +5,7 @@
 #include "app/ProductInfo.h"
 #include "app/UserGuide.h"
 #include "platform/Platform.h"
+#include "platform/ScreenFit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,7 @@ AboutBox::AboutBox(platform::Platform& platform, QWidget* parent)
     ok->setGeometry(163, 232, 80, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &AboutBox::bsSkinButton1Click);
+    platform::fitSizeOnScreen(*this, size(), screen());
 }
 
 void AboutBox::bsSkinButton1Click()

@@ -61,7 +61,7 @@ CommandEventEffect effectOf(CommandEvent event)
     case E::Paused: return {kPaused, S::Resume};
     case E::Resumed: return {kResumed, S::Pause};
     case E::Stopping: return {kStopping, S::Unchanged};
-    case E::BatchEnded: return {kBatchEnded, S::Unchanged};
+    case E::BatchEnded: return {kBatchEnded, S::Pause};
     }
     throw std::invalid_argument("unknown command event " + std::to_string(static_cast<int>(event)));
 }

@@ -15,6 +15,8 @@
 //
 // After a batch the only list command left is Clear; adding needs Clear
 // first, and after a stopped batch Start converts the whole list anew.
+// Every batch end shows Pause again (disabled): a batch stopped or ended
+// while paused has nothing left to resume.
 
 #include <span>
 

@@ -18,6 +18,7 @@
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"
+#include "platform/ScreenFit.h"
 #include "preview/PreviewPane.h"
 #include "run/AfterRunActions.h"
 #include "run/BatchDesktop.h"
@@ -98,6 +99,7 @@ void MainWindow::connectConverter()
     connectDesktop();
     connect(this, &MainWindow::closing, this, [this] {
         batch_->detach();
+        afterRun_->cancelPowerOff();
         engine_->shutDown();
     });
 }
@@ -183,12 +185,11 @@ void MainWindow::connectJobHandlers()
         [this](const QStringList& paths) { errors_.run([this, paths] { lvFilesDragDrop(paths); }); }, Qt::QueuedConnection);
 }
 
+// On a screen too small for it, the window shrinks to the screen and its
+// content scrolls (ScreenFit.h).
 void MainWindow::centreOnDesktop()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->availableGeometry();
-        move(desktop.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
-    }
+    platform::fitOnScreen(*this, QSize(kClientWidth, kClientHeight), QGuiApplication::primaryScreen());
 }
 
 // Start-up: each step on its own, so that an error shown by one step does

@@ -15,6 +15,7 @@
 #include "jobs/SourceFilters.h"
 #include "platform/Platform.h"
 #include "preview/PreviewPane.h"
+#include "run/BatchDesktop.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -207,6 +208,8 @@ void MainWindow::btnClearClick()
 {
     jobs::clearJobs(jobTable(), converter());
     commands_.apply(CommandEvent::Cleared);
+    desktop_->forgetOutcome();
+    showBatchStatus();
     previewPane_->endPlayback();
 }
 

@@ -108,6 +108,7 @@ struct OptionValues {
     std::string progress = "auto";
     bool nullAfterPaths = false;
     bool noInhibit = false;
+    bool verbose = false;
 };
 
 // Every option of the program, with the text --help and the manual page
@@ -182,6 +183,11 @@ void describeOptions(CLI::App& app, OptionValues& values)
                  "systemd-logind's sleep lock until it ends (the screen may still blank); without logind or a "
                  "system bus a message says why there is no lock, and the batch runs all the same.")
         ->group(kConversionGroup);
+    app.add_flag("-v,--verbose", values.verbose,
+                 "Also show the media libraries' own warnings about each file (encoder and muxer notes, kept "
+                 "otherwise for the desktop program's log), each line starting with \"#\", the thread and the "
+                 "level.")
+        ->group(kConversionGroup);
     app.add_option("FILE", values.files,
                    "The files to convert, each into one output. A name that starts with "
                    "a hyphen goes after --.")
@@ -248,6 +254,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
         request.progress = valueOf(kProgressStyles, values.progress);
         request.nullAfterPaths = values.nullAfterPaths;
         request.inhibitSleep = !values.noInhibit;
+        request.verbose = values.verbose;
         break;
     case Command::Probe: request.files = {values.probedFile}; break;
     }

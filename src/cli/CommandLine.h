@@ -33,6 +33,7 @@ struct Request {
     ProgressStyle progress = ProgressStyle::Auto;
     bool nullAfterPaths = false;  // -0: the output paths end with NUL instead of a newline
     bool inhibitSleep = true;     // --no-inhibit turns it off
+    bool verbose = false;         // -v: the engine's own log lines too
 };
 
 // The request, or the exit status when there is nothing more to do:

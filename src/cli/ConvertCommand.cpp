@@ -1,5 +1,5 @@
 // --profile ROW [preset options] [--jobs N] [--priority P] [--overwrite]
-//           [--progress STYLE] -o FOLDER FILE...
+//           [--progress STYLE] [-v] -o FOLDER FILE...
 // Converts every file like a batch of the main window: one task per file,
 // the output named as the job list names it, up to N at once.
 
@@ -177,9 +177,13 @@ void BatchConversion::wireNotifications()
         if (auto task = fileOfTask_.find(info.TaskIndex); task != fileOfTask_.end())
             ended(task->second, info);
     };
-    logger_.OnLog = [this](uint64_t thread, int level, const std::string& message) {
-        display_->message(engine::formatLogLine(thread, level, message));
-    };
+    // The engine's own lines (the media libraries' notes) are for those who
+    // ask: the progress and every file's end already say what happened.
+    if (batch_.verbose) {
+        logger_.OnLog = [this](uint64_t thread, int level, const std::string& message) {
+            display_->message(engine::formatLogLine(thread, level, message));
+        };
+    }
 }
 
 void BatchConversion::ended(int file, const engine::TTerminateInfo& info)

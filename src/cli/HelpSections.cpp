@@ -8,7 +8,7 @@ constexpr std::string_view kSynopsis[] = {
     "--list-profiles",
     "--show-profile ROW [preset options]",
     "--profile ROW [preset options] [--jobs N] [--priority idle|lowest|lower|normal] [--overwrite] "
-    "[--progress auto|bar|plain|lines] [--no-inhibit] -o FOLDER FILE...",
+    "[--progress auto|bar|plain|lines] [--no-inhibit] [-v] -o FOLDER FILE...",
     "--probe FILE",
     "--help | --version",
 };

@@ -75,6 +75,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,5 +201,10 @@ inline constexpr const char* workerProgramName = "quorvinxvid-worker";
 std::string runningProgramFolder();
 // The worker's path, or "" with the reason. Empty folder names are skipped.
 std::string findWorker(const std::vector<std::string>& folders, std::string& reason);
+
+// Whether new files can be made in `folder`: nothing when they can,
+// otherwise why not (it does not exist, is no folder, or refuses a new
+// file: the check makes one and removes it again).
+std::optional<TaskFailure> outputFolderProblem(const std::string& folder);
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "jobs/SourceAdder.h"
 #include "jobs/Utf8Path.h"
 
+#include "engine/TaskFailure.h"
+
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace jobs {
@@ -14,6 +17,23 @@ bool exists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(pathOf(path), ec);
+}
+
+bool isOutputFolderProblem(engine::FailureKind kind)
+{
+    using K = engine::FailureKind;
+    return kind == K::OutputFolderMissing || kind == K::OutputFolderNotFolder || kind == K::OutputFolderNotWritable;
+}
+
+// Where a symbolic link that leads to nothing points; nothing for any
+// other path.
+std::optional<std::string> danglingLinkTarget(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(pathOf(path), ec) || exists(path))
+        return std::nullopt;
+    const fs::path target = fs::read_symlink(pathOf(path), ec);
+    return ec ? std::string() : utf8Of(target);
 }
 
 }  // namespace
@@ -55,10 +75,15 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     const JobChoices choices = hooks_.choicesFor(path);
     NewJob job = newJob(path, facts, *task, choices, decimalSeparator_);
     if (!tasks_.setOutput(*task, choices.fields.Video_OutPutFileName, job.output)) {
-        const std::string reason = tasks_.lastErrMsg();
-        tasks_.drop(*task);
-        logEntry("***Cannot do convert, error: " + reason);
-        return FileOutcome::Stopped;
+        if (!isOutputFolderProblem(tasks_.lastFailure().kind)) {
+            const std::string reason = tasks_.lastErrMsg();
+            tasks_.drop(*task);
+            logEntry("***Cannot do convert, error: " + reason);
+            return FileOutcome::Stopped;
+        }
+        // The folder is checked, and made again, when the batch starts: the
+        // job is listed all the same, its task without an output till then.
+        logEntry("***Output folder not usable yet: " + tasks_.lastErrMsg());
     }
 
     hooks_.appendJob(job);
@@ -69,6 +94,11 @@ FileOutcome SourceAdder::addFile(const std::string& path)
 bool SourceAdder::addFiles(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
+        // A link that points nowhere did not vanish: it never led to a source.
+        if (const std::optional<std::string> target = danglingLinkTarget(path)) {
+            logEntry("***File load error: '" + path + "' is a symbolic link to '" + *target + "', which does not exist");
+            continue;
+        }
         if (!exists(path))
             return false;
         if (addFile(path) == FileOutcome::Stopped)

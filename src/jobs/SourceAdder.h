@@ -12,7 +12,10 @@
 //   4. the window's choices for it are taken (Load profile, which names
 //      the output, and Take preset choices);
 //   5. the output is attached to the task; a refusal removes the task and
-//      ends the command ("***Cannot do convert, error: ");
+//      ends the command ("***Cannot do convert, error: "), except for an
+//      output folder that is missing or cannot be written: Start checks
+//      that once for the whole list, so the job is listed all the same
+//      ("***Output folder not usable yet: ");
 //   6. the job joins the list; "***Can do convert." goes to the log.
 // Every log entry stands between empty lines. A full list (501 jobs) ends
 // the command before any work for the next file, after the list told the
@@ -54,7 +57,8 @@ public:
     FileOutcome addFile(const std::string& path);
 
     // The files one after the other, in the order given. A file that is not
-    // there (any more) ends the command. True when every file was done
+    // there (any more) ends the command; a symbolic link that points to
+    // nothing is skipped with a log entry. True when every file was done
     // without a stop.
     bool addFiles(const std::vector<std::string>& paths);
 

@@ -10,9 +10,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
 
 class DesktopSession;
+
+// A box shown by showNotice(). Letting go of it closes the box.
+class NoticeBox {
+public:
+    virtual ~NoticeBox() = default;
+    virtual void setText(const QString& text) = 0;
+};
 
 class Platform {
 public:
@@ -24,6 +34,11 @@ public:
     virtual void showWarning(const QString& caption, const QString& text) = 0;
     // The application's error display, for an error that escaped a command.
     virtual void showError(const QString& text) = 0;
+    // A box that does not wait for the user: `text` and one button
+    // `buttonCaption`, above the other windows. Pressing the button or
+    // closing the box runs `dismissed` once and closes it.
+    virtual std::unique_ptr<NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
+                                                  std::function<void()> dismissed) = 0;
 
     // File dialogs. `filter` is a list of "description|patterns|" pairs, the
     // patterns separated by ";", the first pair in force when it opens.

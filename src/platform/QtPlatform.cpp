@@ -4,6 +4,7 @@
 #include "platform/FolderDialog.h"
 #include "platform/FolderOpener.h"
 #include "platform/LogindPowerOff.h"
+#include "platform/NoticeDialog.h"
 #include "platform/ProgramData.h"
 
 #include <QApplication>
@@ -68,6 +69,16 @@ void QtPlatform::showWarning(const QString& caption, const QString& text)
 void QtPlatform::showError(const QString& text)
 {
     showBox(QMessageBox::Critical, applicationTitle_, text);
+}
+
+std::unique_ptr<NoticeBox> QtPlatform::showNotice(const QString& text, const QString& buttonCaption,
+                                                  std::function<void()> dismissed)
+{
+    auto* dialog = new NoticeDialog(applicationTitle_, text, buttonCaption);
+    QObject::connect(dialog, &NoticeDialog::dismissed, dialog, std::move(dismissed));
+    dialog->show();
+    dialog->raise();
+    return std::make_unique<NoticeDialogBox>(dialog);
 }
 
 QString QtPlatform::chooseOpenFile(const QString& title, const QString& filter)

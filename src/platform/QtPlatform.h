@@ -18,6 +18,8 @@ public:
     void showInfo(const QString& text) override;
     void showWarning(const QString& caption, const QString& text) override;
     void showError(const QString& text) override;
+    std::unique_ptr<NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
+                                          std::function<void()> dismissed) override;
 
     QString chooseOpenFile(const QString& title, const QString& filter) override;
     QStringList chooseOpenFiles(const QString& title, const QString& filter) override;

@@ -26,11 +26,14 @@ void AfterRunActions::playNotificationSound()
         platform_.playSound(file);
 }
 
-void AfterRunActions::afterBatch(settings::AfterDone choice, const QString& outputFolder)
+void AfterRunActions::afterBatch(settings::AfterDone choice, const QString& outputFolder, bool stopped)
 {
     switch (choice) {
     case settings::AfterDone::OpenFolder: openOutputFolder(outputFolder); break;
-    case settings::AfterDone::PowerOff: powerOff(); break;
+    case settings::AfterDone::PowerOff:
+        if (!stopped)
+            countdown_.start();
+        break;
     case settings::AfterDone::PlaySound: playNotificationSound(); break;
     case settings::AfterDone::Nothing: break;
     }

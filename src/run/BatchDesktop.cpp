@@ -73,6 +73,7 @@ void BatchDesktop::allowSleep()
 void BatchDesktop::started(std::vector<PlannedTask> tasks, int lanes)
 {
     progress_.emplace(std::move(tasks), lanes, hooks_.now());
+    outcome_.clear();
     stoppedByUser_ = false;
     anyFailed_ = false;
     launcherShown_ = 0;
@@ -87,6 +88,7 @@ void BatchDesktop::paused()
         return;
     progress_->pause(hooks_.now());
     allowSleep();
+    hooks_.statusChanged();
 }
 
 void BatchDesktop::resumed()
@@ -95,6 +97,7 @@ void BatchDesktop::resumed()
         return;
     progress_->resume(hooks_.now());
     holdSleep();
+    hooks_.statusChanged();
 }
 
 void BatchDesktop::stopping()
@@ -103,6 +106,7 @@ void BatchDesktop::stopping()
         return;
     stoppedByUser_ = true;
     allowSleep();
+    hooks_.statusChanged();
 }
 
 void BatchDesktop::progress(const engine::TProgressInfo& info)
@@ -157,12 +161,15 @@ void BatchDesktop::ended(const QString& outputFolder)
     const int converted = progress_->finished();
     const int failed = progress_->failed();
     const bool notify = !stoppedByUser_;
+    QString summary = stoppedByUser_ ? QStringLiteral("已停止：%1 个文件已转换").arg(converted)
+                      : failed == 0  ? QStringLiteral("转换完成：%1 个文件已转换").arg(converted)
+                                     : QStringLiteral("转换结束：%1 个文件已转换").arg(converted);
+    if (failed > 0)
+        summary += QStringLiteral("，%1 个失败").arg(failed);
+    outcome_ = summary;
     finish();
-    if (!notify)
-        return;
-    const QString summary = failed == 0 ? QStringLiteral("转换完成：%1 个文件已转换").arg(converted)
-                                        : QStringLiteral("转换结束：%1 个文件已转换，%2 个失败").arg(converted).arg(failed);
-    session_.notify(summary, QStringLiteral("输出文件夹：%1").arg(outputFolder), outputFolder);
+    if (notify)
+        session_.notify(summary, QStringLiteral("输出文件夹：%1").arg(outputFolder), outputFolder);
 }
 
 void BatchDesktop::closing()
@@ -174,10 +181,18 @@ void BatchDesktop::closing()
 QString BatchDesktop::titleStatus() const
 {
     if (!progress_)
-        return {};
-    const std::optional<int> whole = progress_->percent();
-    const QString percent = whole ? QStringLiteral("%1%").arg(*whole) : QStringLiteral("N/A");
-    return percent + QStringLiteral(" 剩余 ") + timeLeftText(progress_->secondsLeft());
+        return outcome_;
+    const std::optional<int> whole = progress_->convertedPercent();
+    QString status = whole ? QStringLiteral("%1%").arg(*whole) : QStringLiteral("N/A");
+    if (stoppedByUser_)
+        status += QStringLiteral(" 正在停止");
+    else if (progress_->paused())
+        status += QStringLiteral(" 已暂停");
+    else
+        status += QStringLiteral(" 剩余 ") + timeLeftText(progress_->secondsLeft());
+    if (progress_->failed() > 0)
+        status += QStringLiteral("，%1 个失败").arg(progress_->failed());
+    return status;
 }
 
 QString BatchDesktop::taskTimeLeft(int task) const

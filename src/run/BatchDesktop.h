@@ -11,6 +11,10 @@
 //               failed), one notification unless the user stopped it
 //   closing ──► lock released, dock entry hidden, no notification
 //
+// The title says how much has been converted (a failed file is not), the
+// time left or that the batch is paused, and how many files failed; after
+// the batch, what came of it, until the next batch or forgetOutcome().
+//
 // Without a sleep lock the batch runs as before; `log` says once why.
 // Everything here runs on the user interface thread.
 
@@ -59,9 +63,14 @@ public:
     void ended(const QString& outputFolder);
     void closing();
 
+    // The list the outcome spoke of is gone.
+    void forgetOutcome() { outcome_.clear(); }
+
     bool running() const { return progress_.has_value(); }
-    // "42% 剩余 00:03:10" during a batch ("N/A" for what is not known yet),
-    // empty otherwise.
+    // During a batch "42% 剩余 00:03:10" ("N/A" for what is not known
+    // yet), "42% 已暂停" or "42% 正在停止", followed by "，2 个失败" once
+    // files failed; after it the outcome ("转换结束：8 个文件已转换，2 个
+    // 失败"); empty before the first batch.
     QString titleStatus() const;
     // "剩余 00:01:10" for a running task, empty for any other.
     QString taskTimeLeft(int task) const;
@@ -75,6 +84,7 @@ private:
     platform::DesktopSession& session_;
     BatchDesktopHooks hooks_;
     std::optional<BatchProgress> progress_;
+    QString outcome_;
     bool stoppedByUser_ = false;
     bool anyFailed_ = false;
     bool toldNoLock_ = false;

@@ -286,13 +286,43 @@ std::optional<double> BatchProgress::fraction() const
     return 1.0 - static_cast<double>(left) / static_cast<double>(total);
 }
 
-std::optional<int> BatchProgress::percent() const
+std::optional<double> BatchProgress::convertedFraction() const
 {
-    const std::optional<double> share = fraction();
+    const std::optional<double> through = fraction();
+    if (!through || tasks_.empty())
+        return through;
+    int64_t total = 0;
+    int64_t lost = 0;
+    for (const Task& t : tasks_) {
+        total += countedDuration(t);
+        if (t.state == State::Failed || t.state == State::Stopped)
+            lost += countedDuration(t);
+    }
+    if (total <= 0)
+        return static_cast<double>(finished()) / tasks();
+    return std::max(*through - static_cast<double>(lost) / static_cast<double>(total), 0.0);
+}
+
+namespace {
+
+std::optional<int> wholePercent(std::optional<double> share)
+{
     if (!share)
         return std::nullopt;
     // 0.1 * 100 is 9.999...: a hair above it still counts as 10.
     return static_cast<int>(std::floor(*share * 100 + 1e-9));
+}
+
+}  // namespace
+
+std::optional<int> BatchProgress::percent() const
+{
+    return wholePercent(fraction());
+}
+
+std::optional<int> BatchProgress::convertedPercent() const
+{
+    return wholePercent(convertedFraction());
 }
 
 std::optional<int64_t> BatchProgress::secondsLeft() const

@@ -90,6 +90,12 @@ public:
     std::optional<double> fraction() const;
     // The same in whole percent, rounded down: 100 only when all is converted.
     std::optional<int> percent() const;
+    // The share of the batch's source duration that became outputs: the
+    // finished tasks whole and the running ones as far as they came; what
+    // a failed or stopped task converted counts for nothing. With no
+    // duration known, the share of the tasks that finished once all ended.
+    std::optional<double> convertedFraction() const;
+    std::optional<int> convertedPercent() const;
     // Whole seconds left for the batch and for one running task, as of the
     // last report.
     std::optional<int64_t> secondsLeft() const;

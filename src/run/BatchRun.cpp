@@ -3,6 +3,7 @@
 #include "engine/Converter.h"
 #include "jobs/JobTable.h"
 #include "jobs/LocaleDecimalSeparator.h"
+#include "jobs/Utf8Path.h"
 #include "platform/Platform.h"
 #include "run/AfterRunActions.h"
 #include "run/FailureTexts.h"
@@ -10,6 +11,9 @@
 #include "run/Submission.h"
 
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace run {
 
@@ -30,6 +34,9 @@ bool BatchRun::start(const StartSettings& settings)
         platform_.showInfo(QStringLiteral("上一批转换还没有结束，请等它停止后再开始。"));
         return false;
     }
+    afterRun_.cancelPowerOff();  // the last batch's, should it still count down
+    if (!outputFolderReady())
+        return false;
     converter_.SetThreadPriority(settings.priority);
     converter_.SetOverwrite(settings.overwrite);
     if (!submit())
@@ -42,6 +49,25 @@ bool BatchRun::start(const StartSettings& settings)
     }
     phase_ = Phase::Running;
     hooks_.commandsFollow(BatchEvent::Started);
+    return true;
+}
+
+// The output folder is checked once for the whole list: a missing one is
+// made again, as the first start makes it; one that cannot be made or
+// written is named with the reason, and nothing starts.
+bool BatchRun::outputFolderReady()
+{
+    const QString folder = hooks_.outputFolder();
+    const std::filesystem::path path = jobs::pathOf(folder.toStdString());
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !std::filesystem::create_directories(path, error) && error) {
+        platform_.showInfo(QStringLiteral("无法创建输出文件夹“%1”：%2。").arg(folder, systemErrorText(error.value())));
+        return false;
+    }
+    if (const std::optional<engine::TaskFailure> problem = engine::outputFolderProblem(folder.toStdString())) {
+        platform_.showInfo(failureText(*problem));
+        return false;
+    }
     return true;
 }
 
@@ -150,9 +176,10 @@ void BatchRun::showOutputWritten(int task, int row)
 
 void BatchRun::batchEnded()
 {
+    const bool stopped = phase_ == Phase::Stopping;
     phase_ = Phase::Idle;
     hooks_.commandsFollow(BatchEvent::Ended);
-    afterRun_.afterBatch(hooks_.afterRunChoice(), hooks_.outputFolder());
+    afterRun_.afterBatch(hooks_.afterRunChoice(), hooks_.outputFolder(), stopped);
 }
 
 void BatchRun::detach()

@@ -9,7 +9,8 @@
 //
 // Start takes the priority, the count and the overwrite choice as values;
 // the batch end asks for the after-run choice at that moment (a choice
-// changed during the batch counts). A Pause or Resume while a stop is under
+// changed during the batch counts) and says whether the user stopped it
+// (no power-off then). A Pause or Resume while a stop is under
 // way does nothing (the stop already let every paused task go on to
 // stop), and a Start then is refused with a message, because the engine
 // still holds the tasks the stop waits for.
@@ -81,9 +82,10 @@ public:
     BatchRun(engine::Converter& converter, jobs::JobTable& table, platform::Platform& platform, AfterRunActions& afterRun,
              QString errorCaption, BatchHooks hooks);
 
-    // btnStartClick: the priority, the submission, the running state, then
-    // the engine with the count. False when no batch started; the user has
-    // been told why.
+    // btnStartClick: the output folder (made again when it is missing),
+    // the priority, the submission, the running state, then the engine
+    // with the count. False when no batch started; the user has been told
+    // why, once.
     bool start(const StartSettings& settings);
     // button28Click, "新添加": the job list becomes the engine's task list
     // (Submission.h). False, after telling the user which file failed and
@@ -110,6 +112,8 @@ public:
     std::optional<int> rowOfTask(int task) const;
 
 private:
+    // False, after telling the user, when the output folder cannot be made or written.
+    bool outputFolderReady();
     void handleEnd(const engine::TTerminateInfo& end);
     void batchEnded();
     void showOutputWritten(int task, int row);

@@ -92,13 +92,22 @@ ConversionOptions readConversionOptions(const OptionFile& file)
     return options;
 }
 
+OptionChoices changedChoices(const OptionChoices& before, const OptionChoices& now)
+{
+    const auto changed = [](const auto& was, const auto& is) { return is != was ? is : std::nullopt; };
+    return {changed(before.threadCount, now.threadCount), changed(before.afterDone, now.afterDone),
+            changed(before.showPreview, now.showPreview), changed(before.priority, now.priority),
+            changed(before.overwrite, now.overwrite)};
+}
+
 void writeConversionOptions(const OptionFile& file, const OptionChoices& choices)
 {
     if (choices.threadCount)
         file.write(kSection, kThreadCount, *choices.threadCount);
     if (choices.afterDone)
         file.write(kSection, kAfterDone, number(static_cast<int>(*choices.afterDone)));
-    file.write(kSection, kShowPreview, choices.showPreview ? QStringLiteral("1") : QStringLiteral("0"));
+    if (choices.showPreview)
+        file.write(kSection, kShowPreview, *choices.showPreview ? QStringLiteral("1") : QStringLiteral("0"));
     if (choices.priority)
         file.write(kSection, kThreadPriority, number(static_cast<int>(*choices.priority)));
     if (choices.overwrite)

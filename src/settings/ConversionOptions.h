@@ -39,10 +39,16 @@ ConversionOptions readConversionOptions(const OptionFile& file);
 struct OptionChoices {
     std::optional<QString> threadCount;  // set in multi-file mode
     std::optional<AfterDone> afterDone;
-    bool showPreview = false;
+    std::optional<bool> showPreview;
     std::optional<engine::TThreadPriority> priority;
     std::optional<bool> overwrite;
+    bool operator==(const OptionChoices&) const = default;
 };
+
+// The choices of `now` that differ from `before`. Another window of the
+// program may have stored options meanwhile: storing only what changed
+// keeps what it stored.
+OptionChoices changedChoices(const OptionChoices& before, const OptionChoices& now);
 
 // Writes the options in the order Thread_Count, After_Done, Show_Preview,
 // Thread_Priority, Overwrite_File. Throws OptionWriteError; the keys

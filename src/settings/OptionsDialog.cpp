@@ -1,5 +1,7 @@
 #include "settings/OptionsDialog.h"
 
+#include "platform/ScreenFit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -44,6 +46,7 @@ OptionsDialog::OptionsDialog(OptionFile file, HandlerRunner runHandler, QWidget*
     setModal(true);
     setFixedSize(528, 471);
     buildControls();
+    platform::fitSizeOnScreen(*this, size(), screen());
     FormCreate();
 }
 
@@ -106,6 +109,7 @@ void OptionsDialog::FormCreate()
 void OptionsDialog::Button1Click()
 {
     showOptions(readConversionOptions(file_));
+    stored_ = choices();
 }
 
 void OptionsDialog::showOptions(const ConversionOptions& options)
@@ -152,7 +156,9 @@ OptionChoices OptionsDialog::choices() const
 
 void OptionsDialog::Button2Click()
 {
-    writeConversionOptions(file_, choices());
+    const OptionChoices now = choices();
+    writeConversionOptions(file_, changedChoices(stored_, now));
+    stored_ = now;
 }
 
 void OptionsDialog::bsSkinButton6Click()

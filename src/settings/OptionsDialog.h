@@ -41,7 +41,7 @@ public:
 public slots:
     void FormCreate();
     void Button1Click();        // 读取ini: controls from the file
-    void Button2Click();        // 写ini: controls into the file
+    void Button2Click();        // 写ini: the controls changed since the last read or write into the file
     void bsSkinButton6Click();  // 确定
     void bsSkinButton1Click();  // 取消
     void bsSkinCheckRadioBox8Click();
@@ -60,6 +60,9 @@ private:
 
     OptionFile file_;
     HandlerRunner runHandler_;
+    // The choices as this dialog last read or wrote them: OK stores what
+    // differs from them.
+    OptionChoices stored_;
 
     QRadioButton* openFolderRadio_ = nullptr;  // bsSkinCheckRadioBox1
     QRadioButton* powerOffRadio_ = nullptr;    // bsSkinCheckRadioBox2

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -159,6 +160,54 @@ TEST(Cli, NullEndsEachOutputPath)
     ToolRun r = run("--profile 100 -0 -o " + q(out.path().string()) + " " + q(source) + " " + q(other));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, out.file("two\nlines.avi") + '\0' + out.file("cli-null-other.avi") + '\0');
+}
+
+// An output folder named relative to the working folder holds the outputs
+// under their own names: no "taken" name is told. The media libraries' own
+// lines (here about a damaged stream) reach the terminal only with -v.
+TEST(Cli, RelativeFoldersTakeNoNameAndEngineLinesWaitForVerbose)
+{
+    const std::string clip = testsupport::makeClip({.name = "cli-relative.mkv", .seconds = 1, .extraArgs = {}});
+    const auto convert = [&](const testsupport::TempDir& work, const std::string& options, const std::string& source,
+                             std::string& errors) {
+        return testsupport::runCommand("(cd " + q(work.path().string()) + " && " + tool() +
+                                           " --profile 100 --progress=plain " + options + " " + q(source) +
+                                           " 2>&1 >/dev/null)",
+                                       &errors);
+    };
+    for (const char* folder : {"out", "./out/", "."}) {
+        testsupport::TempDir work;
+        std::filesystem::create_directory(work.file("out"));
+        std::string errors;
+        EXPECT_EQ(convert(work, std::string("-v -o ") + folder, clip, errors), 0) << errors;
+        EXPECT_EQ(errors.find("was taken"), std::string::npos) << "-o " << folder << "\n" << errors;
+    }
+
+    // "#1234.4: ..." lines: the thread and the level of an engine line.
+    const auto hasEngineLine = [](const std::string& text) {
+        std::istringstream all(text);
+        for (std::string line; std::getline(all, line);) {
+            if (line.size() > 1 && line[0] == '#' && std::isdigit(static_cast<unsigned char>(line[1])))
+                return true;
+        }
+        return false;
+    };
+    testsupport::TempDir work;
+    const std::string damaged = work.file("damaged.ts");
+    std::filesystem::copy_file(
+        testsupport::makeClip({.name = "cli-damaged.ts", .seconds = 3, .extraArgs = "-c:v mpeg2video -c:a mp2"}), damaged);
+    {
+        std::fstream bytes(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(60 * 1024);
+        const std::string noise(30 * 1024, '\xff');
+        bytes.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    for (const bool verbose : {false, true}) {
+        std::string errors;
+        EXPECT_EQ(convert(work, verbose ? "-v --overwrite -o ." : "--overwrite -o .", damaged, errors), 0) << errors;
+        EXPECT_EQ(hasEngineLine(errors), verbose) << errors;
+        EXPECT_NE(errors.find("damaged.ts: finished"), std::string::npos) << errors;
+    }
 }
 
 // Errors of the tool's own say what is wrong in its own terms.

@@ -43,8 +43,9 @@ private slots:
     void aFileThatVanishedEndsTheAddWithoutSelecting();
     void aFolderAddsItsFilesLastListedFirstAndCancelTakesItAgain();
     void aFolderWithoutSourcesShowsTheMessage();
+    void aLinkToNothingInAFolderIsSkipped();
     void aSourceWithoutDurationShowsNA();
-    void anOutputTheEngineRefusesEndsTheAdd();
+    void anUnusableOutputFolderKeepsNoFileOut();
     void theListTakesAtMost501Jobs();
     void addingLeavesTheSelectedJobAsItWas();
     void noOutputIsAListedSourceOrAnotherJobsOutput();
@@ -194,6 +195,26 @@ void AddingSourcesTest::aFolderWithoutSourcesShowsTheMessage()
     QCOMPARE(f_->window().converter().TaskCount(), 0);
 }
 
+// A symbolic link that points nowhere is no vanished file: the folder's
+// other files are added all the same, wherever the link is listed.
+void AddingSourcesTest::aLinkToNothingInAFolderIsSkipped()
+{
+    const QString folder = f_->sources() + "/linked";
+    for (const char* name : {"linked/a.avi", "linked/b.avi", "linked/c.avi", "linked/d.avi"})
+        f_->clip(QString::fromLatin1(name));
+    QVERIFY(QFile::link(f_->sources() + "/nowhere.avi", folder + "/ghost.avi"));
+
+    f_->addFolderThroughDialog(folder);
+    QCOMPARE(table().rowCount(), 4);
+    QVERIFY(!captions().contains(folder + "/ghost.avi"));
+    QCOMPARE(table().selectedRow(), 3);
+    QVERIFY(f_->platform().infos.isEmpty());
+    const QStringList skipped = f_->logLines().filter(QStringLiteral("ghost.avi"));
+    QCOMPARE(skipped.size(), 1);
+    QVERIFY2(skipped[0].startsWith(QStringLiteral("***File load error: ")) && skipped[0].contains("nowhere.avi"),
+             qPrintable(skipped[0]));
+}
+
 void AddingSourcesTest::aSourceWithoutDurationShowsNA()
 {
     // A raw MPEG-4 video stream does not tell its duration.
@@ -205,16 +226,19 @@ void AddingSourcesTest::aSourceWithoutDurationShowsNA()
     QCOMPARE(table().subItem(0, 0), QStringLiteral("N/A"));
 }
 
-void AddingSourcesTest::anOutputTheEngineRefusesEndsTheAdd()
+// An output folder that is missing or cannot be written keeps no file out
+// of the list: Start checks the folder once for the whole list.
+void AddingSourcesTest::anUnusableOutputFolderKeepsNoFileOut()
 {
     f_->window().setOutputFolder(f_->out() + "/missing");
     f_->addThroughDialog({f_->clip("a.avi"), f_->clip("b.avi")});
 
-    QCOMPARE(table().rowCount(), 0);
-    QCOMPARE(f_->window().converter().TaskCount(), 0);  // the task went again
+    QCOMPARE(table().rowCount(), 2);
+    QCOMPARE(f_->window().converter().TaskCount(), 2);
     const QStringList log = f_->logLines();
-    QCOMPARE(log.filter(QStringLiteral("***Cannot do convert, error: ")).size(), 1);  // b failed, a never tried
-    QVERIFY(log.filter(QStringLiteral("***Cannot do convert, error: ")).first().contains("missing"));
+    QCOMPARE(log.filter(QStringLiteral("***Output folder not usable yet: ")).size(), 2);
+    QVERIFY(log.filter(QStringLiteral("***Output folder not usable yet: ")).first().contains("missing"));
+    QVERIFY(log.filter(QStringLiteral("***Cannot do convert")).isEmpty());
     QVERIFY(f_->platform().infos.isEmpty());
 }
 

@@ -89,8 +89,11 @@ void BatchDesktopWindowTest::theTitleAndTheRowsShowTimeLeftAndTheEndNotifiesOnce
         QVERIFY2(title.match(seen).hasMatch(), qPrintable(seen));
     for (const QString& tip : tips)
         QVERIFY2(tip.startsWith(QStringLiteral("剩余 ")), qPrintable(tip));
-    QCOMPARE(window().windowTitle(), app::kApplicationTitle);
+    // After the batch the title says what came of it, until the list is cleared.
+    QCOMPARE(window().windowTitle(), app::kApplicationTitle + QStringLiteral(" - 转换完成：2 个文件已转换"));
     QCOMPARE(table().view()->item(0, jobs::siProgress + 1)->toolTip(), QString());
+    window().btnClearClick();
+    QCOMPARE(window().windowTitle(), app::kApplicationTitle);
 
     QCOMPARE(session().callsOf({"inhibitSleep", "allowSleep"}),
              (QStringList{QStringLiteral("inhibitSleep: 正在转换一批文件（共 2 个），转换完成前请勿睡眠"), "allowSleep"}));
@@ -151,6 +154,7 @@ void BatchDesktopWindowTest::pauseResumeAndStopMoveTheLockAndAStopOrACloseNotifi
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     window().btnPauseClick();
     QVERIFY(!session().sleepHeld);
+    QVERIFY2(window().windowTitle().endsWith(QStringLiteral("% 已暂停")), qPrintable(window().windowTitle()));
     window().btnResumeClick();
     QVERIFY(session().sleepHeld);
     window().btnStopClick();
@@ -158,7 +162,8 @@ void BatchDesktopWindowTest::pauseResumeAndStopMoveTheLockAndAStopOrACloseNotifi
     QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(session().callsOf({"inhibitSleep", "allowSleep"}).size(), 4);
     QVERIFY(session().notifications.empty());
-    QCOMPARE(window().windowTitle(), app::kApplicationTitle);
+    QVERIFY2(window().windowTitle().startsWith(app::kApplicationTitle + QStringLiteral(" - 已停止：")),
+             qPrintable(window().windowTitle()));
 
     // Closing the window during a batch: no word, no lock, no bar.
     window().btnStartClick();

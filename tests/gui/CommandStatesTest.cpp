@@ -122,10 +122,10 @@ void CommandStatesTest::everyStateEnablesExactlyItsCommands_data()
         << std::vector<E>{E::SourceAdded, E::Started, E::Paused, E::Stopping} << "000010011" << "Resume";
     QTest::newRow("Stopped")
         << std::vector<E>{E::SourceAdded, E::Started, E::Paused, E::Stopping, E::BatchEnded} << "000110001"
-        << "Resume";
+        << "Pause";
     QTest::newRow("Done") << std::vector<E>{E::SourceAdded, E::Started, E::BatchEnded} << "000100001" << "Pause";
     QTest::newRow("Done while paused")
-        << std::vector<E>{E::SourceAdded, E::Started, E::Paused, E::BatchEnded} << "000100001" << "Resume";
+        << std::vector<E>{E::SourceAdded, E::Started, E::Paused, E::BatchEnded} << "000100001" << "Pause";
     QTest::newRow("Running again after a stop while paused")
         << std::vector<E>{E::SourceAdded, E::Started, E::Paused, E::Stopping, E::BatchEnded, E::Started}
         << "000001100" << "Pause";

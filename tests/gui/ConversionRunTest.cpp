@@ -72,6 +72,8 @@ private slots:
     void aChoiceChangedAndCancelledDuringTheBatchCounts();
     void closingDuringABatchEndsItWithoutActionOrMessage();
     void aRefusedSourceAtSubmissionKeepsTheIdleState();
+    void startChecksTheOutputFolderOnce_data();
+    void startChecksTheOutputFolderOnce();
     void theOverwriteChoiceDecidesAboutAFileAtTheOutputName_data();
     void theOverwriteChoiceDecidesAboutAFileAtTheOutputName();
     void aStopInsideAHandlerReturns_data();
@@ -278,6 +280,7 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
 {
     f_->addRows({"a.avi", "b.avi"}, testsupport::twentySecondClip());
     f_->setFilesAtOnce(2);
+    chooseAfterRun("bsSkinCheckRadioBox2");  // 自动关闭计算机: not after a stop
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(1, jobs::siProgress).isEmpty(), 60000);
     window().btnPauseClick();
@@ -288,7 +291,9 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
     window().btnStopClick();
     QVERIFY(f_->batchOver());
     QCOMPARE(commandStates(), kStopped);
+    QVERIFY(window().commands().isPauseShown());
     QCOMPARE(outputFolderEntries(), QStringList());
+    QCOMPARE(f_->platform().calls, QStringList());
 
     // The whole list again, with Pause shown and enabled.
     window().btnStartClick();
@@ -366,7 +371,7 @@ void ConversionRunTest::eachAfterRunChoiceRunsItsAction_data()
     QTest::addColumn<bool>("soundShipped");
     QTest::addColumn<QString>("call");  // "" for none
     QTest::newRow("open the folder") << "bsSkinCheckRadioBox1" << false << "openFolder: OUT";
-    QTest::newRow("power off") << "bsSkinCheckRadioBox2" << false << "powerOff";
+    QTest::newRow("power off, after a minute") << "bsSkinCheckRadioBox2" << false << "showNotice: 将在 60 秒后关闭计算机";
     QTest::newRow("sound") << "bsSkinCheckRadioBox4" << true << "playSound: BIN/sounds/ring001.wav";
     QTest::newRow("sound missing") << "bsSkinCheckRadioBox4" << false << "";
     QTest::newRow("nothing") << "bsSkinCheckRadioBox5" << true << "";
@@ -402,7 +407,11 @@ void ConversionRunTest::aChoiceChangedAndCancelledDuringTheBatchCounts()
     chooseAfterRun("bsSkinCheckRadioBox2");
     window().optionsDialog().bsSkinButton1Click();  // 取消
     QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
-    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("powerOff")});
+    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("showNotice: 将在 60 秒后关闭计算机")});
+    // Closing the window keeps the computer on.
+    window().close();
+    QVERIFY(!f_->platform().noticeOpen());
+    QCOMPARE(f_->platform().powerOffRequests, 0);
 }
 
 void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
@@ -423,6 +432,65 @@ void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
     QCOMPARE(outputFolderEntries(), QStringList());
     QTest::qWait(200);  // nothing arrives later either
     QCOMPARE(f_->platform().calls, QStringList());
+}
+
+// Start checks the output folder once for the whole list: a removed one is
+// made again; one that cannot be made or is no folder gives one message
+// naming it and why, and leaves the batch unstarted and the list as it was.
+void ConversionRunTest::startChecksTheOutputFolderOnce_data()
+{
+    QTest::addColumn<QString>("block");    // a plain file put at this place, "" for none
+    QTest::addColumn<QString>("folder");   // the output folder, below the fixture's own
+    QTest::addColumn<QString>("message");  // "" when the batch starts
+    QTest::newRow("removed") << ""
+                             << "out"
+                             << "";
+    QTest::newRow("a file where it was") << "out"
+                                         << "out"
+                                         << "输出文件夹“OUT”不是文件夹。";
+    QTest::newRow("below a file") << "plain"
+                                  << "plain/out"
+                                  << "无法创建输出文件夹“OUT”：路径中有一部分不是文件夹。";
+}
+
+void ConversionRunTest::startChecksTheOutputFolderOnce()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
+    const QString base = f_->folder("home") + QStringLiteral("/outputs");
+    const QString out = base + QLatin1Char('/') + folder;
+    QVERIFY(QDir().mkpath(out));
+    window().setOutputFolder(out);
+    QVERIFY(QDir(base).removeRecursively());
+    if (!block.isEmpty()) {
+        QVERIFY(QDir().mkpath(base));
+        QFile plain(base + QLatin1Char('/') + block);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    // Every sub-item of every row.
+    const auto listTexts = [this] {
+        QStringList texts;
+        for (int subItem = 0; subItem < 24; ++subItem)
+            texts << table().subItemOfEveryRow(subItem).join(QLatin1Char('|'));
+        return texts;
+    };
+    const QStringList before = listTexts();
+
+    window().btnStartClick();
+    if (message.isEmpty()) {
+        QVERIFY(QFileInfo(out).isDir());
+        QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(table().subItem(row, jobs::siProgress), QStringLiteral("100%"));
+        QCOMPARE(f_->platform().calls, QStringList());
+        return;
+    }
+    QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("showInfo: ") + message.replace("OUT", out)});
+    QCOMPARE(window().batchRun().phase(), run::BatchRun::Phase::Idle);
+    QCOMPARE(commandStates(), kReady);
+    QCOMPARE(listTexts(), before);
 }
 
 void ConversionRunTest::aRefusedSourceAtSubmissionKeepsTheIdleState()

@@ -43,6 +43,7 @@ private slots:
     void radioGroupsAreExclusiveEachOnItsOwn();
     void cancelKeepsTheChoicesAndWritesNothing();
     void okWritesTheChoices();
+    void twoWindowsOkStoresOnlyWhatEachChanged();
     void aRefusedWriteOnOkIsShownAndLeavesTheDialogOpen();
     void thePreviewBoxDrivesThePreviewFlag();
     void multiFileModeIsOnAndHidden();
@@ -193,6 +194,28 @@ void OptionsDialogTest::okWritesTheChoices()
                                               "Thread_Priority=2\nOverwrite_File=0\n"));
 }
 
+// Two windows of the program share option.ini: each one's OK stores what
+// its dialog changed onto what the file holds by then.
+void OptionsDialogTest::twoWindowsOkStoresOnlyWhatEachChanged()
+{
+    writeText(path(), kStored);
+    dialog_ = makeDialog();
+    const std::unique_ptr<OptionsDialog> second = makeDialog();
+
+    find<QRadioButton>("bsSkinCheckRadioBox5")->click();  // After_Done 2 -> 3
+    dialog_->bsSkinButton6Click();
+    second->findChild<QRadioButton*>(QStringLiteral("bsSkinCheckRadioBox9"))->click();  // Thread_Priority 1 -> 0
+    second->bsSkinButton6Click();
+    QCOMPARE(readText(path()), QStringLiteral("[Options]\nThread_Count=7\nAfter_Done=3\nShow_Preview=1\n"
+                                              "Thread_Priority=0\nOverwrite_File=0\n"));
+
+    // An OK with nothing changed leaves the file as the other window left it.
+    writeText(path(), kStored);
+    second->bsSkinButton6Click();
+    dialog_->bsSkinButton6Click();
+    QCOMPARE(readText(path()), kStored);
+}
+
 void OptionsDialogTest::aRefusedWriteOnOkIsShownAndLeavesTheDialogOpen()
 {
     dialog_ = makeDialog();
@@ -200,6 +223,7 @@ void OptionsDialogTest::aRefusedWriteOnOkIsShownAndLeavesTheDialogOpen()
     QFile::remove(path());
     QVERIFY(QDir().mkpath(path()));
     dialog_->open();
+    find<QRadioButton>("bsSkinCheckRadioBox5")->click();
     find<QPushButton>("bsSkinButton6")->click();
     QCOMPARE(platform_->errors, QStringList{QStringLiteral("Unable to write to ") + path()});
     QVERIFY(dialog_->isVisible());

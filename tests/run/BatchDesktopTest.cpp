@@ -188,8 +188,46 @@ TEST_F(BatchDesktopTest, TheTitleShowsPercentAndTimeLeftAndAPauseDoesNotMoveIt)
     end(0, true);
     end(1, true);
     desktop->ended(QStringLiteral("/out"));
-    EXPECT_EQ(desktop->titleStatus(), QString());
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("转换完成：2 个文件已转换"));
     EXPECT_GT(statusChanges, 10);
+}
+
+// Paused, the title says so; a failed file is not converted, so a batch
+// whose files all failed is not at 100 %, and the title keeps what came of
+// the batch after it.
+TEST_F(BatchDesktopTest, TheTitleSaysPausedAndCountsFailedFilesForWhatTheyAre)
+{
+    desktop->started({{100 * kSecond}, {100 * kSecond}}, 2);
+    now += 10s;
+    report(0, 84 * kSecond);
+    report(1, 0);
+    const int changes = statusChanges;
+    desktop->paused();
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("42% 已暂停"));
+    EXPECT_GT(statusChanges, changes);
+    desktop->resumed();
+    EXPECT_TRUE(desktop->titleStatus().startsWith(QStringLiteral("42% 剩余 "))) << desktop->titleStatus().toStdString();
+
+    end(0, false, true);
+    EXPECT_TRUE(desktop->titleStatus().startsWith(QStringLiteral("0% 剩余 "))) << desktop->titleStatus().toStdString();
+    EXPECT_TRUE(desktop->titleStatus().endsWith(QStringLiteral("，1 个失败"))) << desktop->titleStatus().toStdString();
+    end(1, false, true);
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("0% 剩余 00:00:00，2 个失败"));
+    desktop->ended(QStringLiteral("/out"));
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("转换结束：0 个文件已转换，2 个失败"));
+    ASSERT_EQ(session.notifications.size(), 1u);
+    EXPECT_EQ(session.notifications[0].summary, desktop->titleStatus());
+
+    // A stopped batch says so; the next batch starts afresh.
+    desktop->started({{100 * kSecond}}, 1);
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("0% 剩余 N/A"));
+    desktop->stopping();
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("0% 正在停止"));
+    end(0, false);
+    desktop->ended(QStringLiteral("/out"));
+    EXPECT_EQ(desktop->titleStatus(), QStringLiteral("已停止：0 个文件已转换"));
+    desktop->forgetOutcome();
+    EXPECT_EQ(desktop->titleStatus(), QString());
 }
 
 TEST(TimeLeftText, HoursAreNotCutAtADay)

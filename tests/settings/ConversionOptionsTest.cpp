@@ -119,6 +119,19 @@ TEST_F(ConversionOptionsTest, WritingStoresEveryChosenGroupAndSkipsTheOthers)
 
     writeText(path(), kAllRecognised);
     settings::OptionChoices partial;  // no radio on in any group, not in multi-file mode
+    partial.showPreview = false;
     settings::writeConversionOptions(file(), partial);
     EXPECT_EQ(readText(path()), withValue("Show_Preview", "0"));
+}
+
+TEST(ChangedChoices, AreTheOnesThatDiffer)
+{
+    settings::OptionChoices before{QStringLiteral("2"), AfterDone::OpenFolder, false, TThreadPriority::tpNormal, false};
+    settings::OptionChoices now = before;
+    EXPECT_EQ(settings::changedChoices(before, now), settings::OptionChoices());
+    now.afterDone = AfterDone::Nothing;
+    now.showPreview = true;
+    now.threadCount.reset();  // no longer in multi-file mode: not written
+    EXPECT_EQ(settings::changedChoices(before, now),
+              (settings::OptionChoices{std::nullopt, AfterDone::Nothing, true, std::nullopt, std::nullopt}));
 }

@@ -74,6 +74,40 @@ void RecordingPlatform::showError(const QString& text)
     errors << text;
 }
 
+namespace {
+
+class RecordedNotice final : public platform::NoticeBox {
+public:
+    explicit RecordedNotice(std::shared_ptr<RecordingPlatform::Notice> notice) : notice_(std::move(notice)) {}
+    ~RecordedNotice() override { notice_->open = false; }
+    void setText(const QString& text) override { notice_->texts << text; }
+
+private:
+    std::shared_ptr<RecordingPlatform::Notice> notice_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::NoticeBox> RecordingPlatform::showNotice(const QString& text, const QString& buttonCaption,
+                                                                   std::function<void()> dismissed)
+{
+    calls << QStringLiteral("showNotice: ") + text;
+    auto notice = std::make_shared<Notice>(Notice{{text}, buttonCaption, true, std::move(dismissed)});
+    notices.push_back(notice);
+    return std::make_unique<RecordedNotice>(notice);
+}
+
+void RecordingPlatform::pressNoticeButton()
+{
+    if (!noticeOpen())
+        return;
+    const std::shared_ptr<Notice> notice = notices.back();
+    calls << QStringLiteral("pressNoticeButton: ") + notice->button;
+    notice->open = false;
+    if (notice->dismissed)
+        notice->dismissed();
+}
+
 QString RecordingPlatform::chooseOpenFile(const QString& title, const QString& filter)
 {
     calls << QStringLiteral("chooseOpenFile: ") + title;

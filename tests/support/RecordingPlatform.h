@@ -32,6 +32,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace testsupport {
@@ -74,6 +75,18 @@ public:
         QString filterOrStart;  // the filter of a file dialog, the start folder of a folder dialog
     };
 
+    // A notice box: its texts in order, its button, whether it is still
+    // shown. pressNoticeButton() presses the button of the last one shown.
+    struct Notice {
+        QStringList texts;
+        QString button;
+        bool open = true;
+        std::function<void()> dismissed;
+    };
+    std::vector<std::shared_ptr<Notice>> notices;
+    bool noticeOpen() const { return !notices.empty() && notices.back()->open; }
+    void pressNoticeButton();
+
     QStringList calls;  // every call in order, "name: argument", e.g. "showInfo: 文本"
     QStringList infos;
     std::vector<Warning> warnings;
@@ -88,6 +101,9 @@ public:
     void showInfo(const QString& text) override;
     void showWarning(const QString& caption, const QString& text) override;
     void showError(const QString& text) override;
+    // Recorded as "showNotice: text"; its later texts only in `notices`.
+    std::unique_ptr<platform::NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
+                                                    std::function<void()> dismissed) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
     QStringList chooseOpenFiles(const QString& title, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;

@@ -1,5 +1,6 @@
 #include "engine/convert/OutputChecks.h"
 
+#include "engine/Converter.h"
 #include "engine/base/FailureSentence.h"
 
 #include <atomic>
@@ -27,13 +28,8 @@ int createProblem(const fs::path& folder)
     return 0;
 }
 
-}  // namespace
-
-Result<void> checkOutputFolder(const std::string& fileName)
+Result<void> checkFolder(const fs::path& folder)
 {
-    fs::path folder = fs::path(fileName).parent_path();
-    if (folder.empty())
-        folder = ".";
     std::error_code error;
     const std::string name = folder.string();
     if (!fs::exists(folder, error))
@@ -44,6 +40,21 @@ Result<void> checkOutputFolder(const std::string& fileName)
         return failureOf(
             {.kind = FailureKind::OutputFolderNotWritable, .file = name, .systemError = code, .detail = fileName});
     return {};
+}
+
+}  // namespace
+
+Result<void> checkOutputFolder(const std::string& fileName)
+{
+    const fs::path folder = fs::path(fileName).parent_path();
+    return checkFolder(folder.empty() ? fs::path(".") : folder);
+}
+
+std::optional<TaskFailure> outputFolderProblem(const std::string& folder)
+{
+    if (Result<void> checked = checkFolder(folder); !checked)
+        return checked.failure().facts;
+    return std::nullopt;
 }
 
 }  // namespace engine

@@ -324,7 +324,9 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
         result.finished = Task(input, output, claim, observer, settings, log).run();
         if (result.finished) {
             result.outputPath = claim.target().path;
-            if (result.outputPath != output.FileName)
+            // The claim names the file by its folder's full path: "out/clip.avi"
+            // given as the output is the same file, not a taken name.
+            if (!sameFile(result.outputPath, output.FileName))
                 log.warning("The output name " + quotedPath(output.FileName) + " was taken by another file; " +
                             quotedPath(input.FileName) + " was converted to " + quotedPath(result.outputPath));
         } else {
