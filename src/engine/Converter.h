@@ -60,25 +60,19 @@
 // refused; ClearTasks, RemoveTask, AddTask and SetOutputFile are refused
 // while a batch runs.
 //
-// Locking. One mutex guards what the owner and the lanes share (the task
-// list's states, workers and claims, the batch state, the pending
-// notifications). Running(), Paused() and the other queries take it, so it
-// is only ever held for bookkeeping and signals: no process is started,
-// no folder is listed, no file is created or removed and nothing is
-// written to a worker while it is held. A worker is reaped under it, once
-// it has exited, so that no signal reaches a process that took its id.
-// A worker's input has a
-// lock of its own (convert/WorkerProcess.h); the lane takes it, under the
-// mutex, as it registers a new worker, so that the task block reaches the
-// worker before any command the owner sends it later.
+// Inside, the converter has three rooms, each with its own note on
+// locking: the task list, the batch's state and the lanes (Converter.cpp,
+// with what they share in convert/ConverterState.h), one task's run from its
+// worker's start to its end (convert/TaskRun.h), and the notifications on
+// their way to the owner (convert/NotificationQueue.h). The queries
+// (Running(), Paused() and the like) take the shared mutex, which is only
+// ever held for bookkeeping and signals.
 
 #include "engine/Dispatcher.h"
 #include "engine/TaskRecords.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,7 +84,9 @@ namespace engine {
 class Logger;
 class WorkerProcess;
 class WorkerServer;
-struct TaskOutcome;
+struct ConverterState;
+struct ListedTask;
+struct WorkerLaunch;
 
 class Converter {
 public:
@@ -122,7 +118,7 @@ public:
     // Later tasks move down by one.
     bool RemoveTask(int taskIndex);
     bool ClearTasks();
-    int TaskCount() const { return static_cast<int>(tasks_.size()); }
+    int TaskCount() const;
     // The source file of a task, or "".
     std::string TaskSourceFile(int taskIndex) const;
     // Where a finished task's output is: the output file that was set, or
@@ -143,7 +139,7 @@ public:
     bool Stopping() const;
     bool Paused() const;
 
-    TThreadPriority ThreadPriority() const { return priority_; }
+    TThreadPriority ThreadPriority() const;
     void SetThreadPriority(TThreadPriority priority);
     // Whether a batch may replace older files at its output names (never
     // its sources); off at first. Read by Start.
@@ -152,7 +148,7 @@ public:
     bool Preview() const;
     // Shows or hides the frames being converted, running tasks included.
     void SetPreview(bool on);
-    int ProgressInterval() const { return progressInterval_; }
+    int ProgressInterval() const;
     void SetProgressInterval(int milliseconds);
 
     const std::string& LastErrMsg() const { return lastError_; }
@@ -170,31 +166,15 @@ public:
     static constexpr std::chrono::milliseconds firstStartRetryPause{100};
 
 private:
-    enum class BatchState { Idle, Running, Stopping };
-    enum class TaskState { Ready, Waiting, Running, Ended };
-
-    // One task of the list, with its worker while it runs.
-    struct Task;
-    struct Launch;
-
     bool fail(const std::string& reason, const TaskFailure& facts);
     bool refuseWhileRunning(const char* operation);
     void joinLanes();
+    // The lanes (see above): each takes the next waiting task in index
+    // order and runs it, until none is left or the batch is stopping.
     void laneLoop();
     int takeNextTaskLocked();
-    Launch launch(int index);
-    void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const Launch& launch);
-    std::shared_ptr<WorkerProcess> handOver(int index, Launch& started);
-    TaskOutcome supervise(int index, WorkerProcess& worker);
-    void endWorkerTask(int index, const TaskOutcome& outcome);
-    // A line for the logger, if one is set: from this thread, or from a
-    // worker's thread as the worker reported it.
-    void log(int level, const std::string& message);
-    void log(uint64_t threadId, int level, const std::string& message);
-    void endTaskLocked(int index, const TTerminateInfo& info);
-    std::shared_ptr<WorkerProcess> askToStopLocked(Task& task);
-    void postLocked(TTerminateInfo info);
-    void postProgressLocked(const TProgressInfo& info);
+    void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const WorkerLaunch& launch);
+    std::shared_ptr<WorkerProcess> askToStopLocked(ListedTask& task);
 
     Dispatcher& dispatcher_;
 
@@ -208,23 +188,8 @@ private:
     bool overwrite_ = false;
     std::vector<std::thread> lanes_;
 
-    // Shared with the lanes, under mutex_ (see "Locking" above). The owner,
-    // their only writer, reads the settings among them without it.
-    mutable std::mutex mutex_;
-    Logger* logger_ = nullptr;
-    TThreadPriority priority_ = TThreadPriority::tpNormal;
-    int progressInterval_ = 500;
-    bool preview_ = false;
-    std::vector<std::unique_ptr<Task>> tasks_;
-    BatchState batch_ = BatchState::Idle;
-    bool paused_ = false;
-    int endedTasks_ = 0;
-    int pendingNotifications_ = 0;                  // posted, not yet run by the owner
-    std::map<int, TProgressInfo> pendingProgress_;  // newest undelivered figures, by task
-    int runningWorkers_ = 0;
-    int endedWorkers_ = 0;                // counts up; a lane waiting to retry a start watches it
-    std::condition_variable laneWakeUp_;  // a worker ended, or the batch is stopping
-    bool batchOverwrite_ = false;         // overwrite_ when the batch started
+    // Shared with the lanes (convert/ConverterState.h).
+    std::unique_ptr<ConverterState> state_;
 };
 
 // Where a converter finds its worker program: the first of a list of

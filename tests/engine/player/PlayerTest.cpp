@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 using engine::Player;
@@ -113,12 +114,19 @@ TEST_F(PlayerTest, PlaysToTheEndAndReturnsToTheStartWhenAskedToSeekThere)
     EXPECT_TRUE(std::is_sorted(events.positions.begin(), events.positions.end()));
     EXPECT_GE(sink.presented(), 10);
 
-    // What the preview pane does on End.
+    // What the preview pane does on End: a seek it does not wait for, and
+    // the pause straight after it, so the pause is in force when the seek
+    // is carried out. The frame the seek lands on is shown all the same,
+    // and the player holds there: the pane shows the start, its slider at 0.
+    // (Waiting for the seek before pausing would let the clock run on from
+    // the landing frame, and a busy machine show the next one.)
     size_t before = events.positions.size();
-    player.Seek(0, Player::SeekAny, true);
+    player.Seek(0, Player::SeekAny, false);
     player.Pause();
     ASSERT_TRUE(pumpUntil(dispatcher, [&] { return events.positions.size() > before; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // five frame intervals, paused
     dispatcher.pump();
+    EXPECT_EQ(events.positions.size(), before + 1);
     EXPECT_LT(events.positions.back(), 40000);
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(events.states.front(), PlayerState::Play);
