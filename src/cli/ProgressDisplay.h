@@ -41,8 +41,7 @@ public:
     void finished(int task, const std::string& outputPath);
     // A task whose source ends short (see incompleteLine()): its output
     // path goes to `results` as a finished one's does.
-    void incomplete(int task, const std::string& outputPath, int64_t reachedUs, int64_t statedUs,
-                    const std::string& reason);
+    void incomplete(int task, const std::string& outputPath, int64_t reachedUs, int64_t statedUs, const std::string& reason);
     void failed(int task, const std::string& reason);
     void stopped(int task);
     // Any other line (a warning), kept above the live block.

@@ -74,8 +74,8 @@ std::string endLine(int task, const std::string& file, TaskResult result, const 
     return line + field("result", "stopped") + field("file", file);
 }
 
-std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs,
-                           int64_t statedUs, const std::string& reason)
+std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs, int64_t statedUs,
+                           const std::string& reason)
 {
     return "end" + field("task", std::to_string(task)) + field("result", "incomplete") + field("file", file) +
            field("output", output) + field("reached", secondsText(reachedUs)) +

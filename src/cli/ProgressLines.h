@@ -43,8 +43,8 @@ enum class TaskResult { Finished, Failed, Stopped };
 std::string endLine(int task, const std::string& file, TaskResult result, const std::string& detail = {});
 // A task whose source ends short: its output, kept, the source's time
 // reached and the length it states (not positive: none), and the reason.
-std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs,
-                           int64_t statedUs, const std::string& reason);
+std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs, int64_t statedUs,
+                           const std::string& reason);
 
 std::string messageLine(const std::string& text);
 

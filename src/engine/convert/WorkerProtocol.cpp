@@ -296,8 +296,8 @@ std::string endLine(const TranscodeResult& result)
     if (result.finished)
         return "end finished " + escape(result.outputPath) + "\n";
     if (result.incomplete)
-        return "end incomplete " + escape(result.outputPath) + "\t" + escape(result.error) +
-               failureFields(result.failure) + "\n";
+        return "end incomplete " + escape(result.outputPath) + "\t" + escape(result.error) + failureFields(result.failure) +
+               "\n";
     if (result.failed)
         return "end failed " + escape(result.error) + failureFields(result.failure) + "\n";
     return "end stopped \n";

@@ -216,9 +216,9 @@ bool InputFile::read(AVPacket* packet)
         }
         const AVStream* stream = context_->streams[packet->stream_index];
         if (int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; at != AV_NOPTS_VALUE)
-            rawPositionUs_ = std::max(rawPositionUs_, av_rescale_q(at + std::max<int64_t>(packet->duration, 0),
-                                                                   stream->time_base, AV_TIME_BASE_Q) -
-                                                          startUs_);
+            rawPositionUs_ = std::max(
+                rawPositionUs_,
+                av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q) - startUs_);
         mendTimestamps(packet, stream);
         notePosition(packet, stream);
         ++packetsRead_;
@@ -334,8 +334,8 @@ void InputFile::noteEnd()
     if (std::max(positionUs_, rawPositionUs_) + shortfallToleranceUs >= expected)
         return;
     if (expected > overstatementFactor * positionUs_) {
-        log_.warning("The source " + quotedPath(fileName_) + " states a length of " + timeText(expected) +
-                     " but holds " + timeText(positionUs_) + ": its header overstates the length");
+        log_.warning("The source " + quotedPath(fileName_) + " states a length of " + timeText(expected) + " but holds " +
+                     timeText(positionUs_) + ": its header overstates the length");
         return;
     }
     shortfall_ = Shortfall{positionUs_, expected,

@@ -129,8 +129,8 @@ private:
     std::optional<Decoder> audio_;
     int64_t startUs_ = 0;
     int64_t durationUs_ = 0;
-    int64_t positionUs_ = 0;          // how far reading has got, by the mended timestamps
-    int64_t rawPositionUs_ = 0;       // the same by the file's own timestamps
+    int64_t positionUs_ = 0;     // how far reading has got, by the mended timestamps
+    int64_t rawPositionUs_ = 0;  // the same by the file's own timestamps
     int64_t sizeBytes_ = 0;
     int64_t offsetUs_ = 0;            // added to every timestamp: the start moved to zero, jumps mended
     std::vector<int64_t> nextDtsUs_;  // per stream: where its next packet should be
@@ -140,7 +140,7 @@ private:
     std::optional<Shortfall> shortfall_;
     int64_t mendedPackets_ = 0;
     int64_t packetsRead_ = 0;
-    bool lastPacketCut_ = false;  // the last packet read was cut short by the file's end
+    bool lastPacketCut_ = false;    // the last packet read was cut short by the file's end
     std::string nothingToConvert_;  // the error for a source with nothing to convert
 };
 

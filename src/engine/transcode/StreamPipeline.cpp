@@ -60,7 +60,6 @@ StreamPipeline::StreamPipeline(Decoder& decoder, StreamFilters filters, std::uni
         av_channel_layout_copy(&filterLayout_, &context->ch_layout);
 }
 
-
 StreamPipeline::~StreamPipeline()
 {
     av_channel_layout_uninit(&filterLayout_);

@@ -109,8 +109,8 @@ void TaskLog::queue(int level, std::string message)
 void TaskLog::queueRepeats()
 {
     if (repeats_ > 0)
-        queued_.emplace_back(last_.first, "Last message repeated " + std::to_string(repeats_) +
-                                              (repeats_ == 1 ? " time" : " times"));
+        queued_.emplace_back(last_.first,
+                             "Last message repeated " + std::to_string(repeats_) + (repeats_ == 1 ? " time" : " times"));
     repeats_ = 0;
 }
 

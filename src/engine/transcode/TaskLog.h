@@ -71,7 +71,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::string>> queued_;
     std::pair<int, std::string> last_{-1, {}};  // the last line queued
-    int64_t repeats_ = 0;                      // how often it came again since
+    int64_t repeats_ = 0;                       // how often it came again since
     std::string lastError_;
     bool prematureEnd_ = false;
 };

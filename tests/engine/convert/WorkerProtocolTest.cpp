@@ -172,10 +172,8 @@ TEST(WorkerProtocol, AnIncompleteEndCarriesTheOutputTheReasonAndBothTimes)
     incomplete.incomplete = true;
     incomplete.outputPath = "/out/a\tb c.avi";
     incomplete.error = "The source '/v/a\tb.mkv' ends at 00:00:06.02 of 00:00:12.02: the file is truncated or damaged";
-    incomplete.failure = {.kind = engine::FailureKind::SourceTruncated,
-                          .file = "/v/a\tb.mkv",
-                          .atUs = 6'020'000,
-                          .ofUs = 12'020'000};
+    incomplete.failure = {
+        .kind = engine::FailureKind::SourceTruncated, .file = "/v/a\tb.mkv", .atUs = 6'020'000, .ofUs = 12'020'000};
     const std::string line = protocol::endLine(incomplete);
     ASSERT_EQ(line.find('\n'), line.size() - 1);
     auto end = protocol::parseWorkerMessage(line.substr(0, line.size() - 1));

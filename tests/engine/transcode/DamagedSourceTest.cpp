@@ -44,7 +44,7 @@ struct Damage {
     // for the same source and codecs, within a second.
     double seconds = -1;
     bool soundOnly = false;
-    const char* logged = "";  // part of a log line the task must write
+    const char* logged = "";     // part of a log line the task must write
     bool progressMoves = false;  // the percentage rises above 0 before the end
 };
 
@@ -60,9 +60,9 @@ std::string clip(const testsupport::TempDir& dir, const std::string& name, const
 {
     const std::string path = dir.file(name);
     const std::string picture = size.empty() ? "" : "-f lavfi -i testsrc2=size=" + size + ":rate=25 ";
-    EXPECT_EQ(testsupport::runCommand("ffmpeg -nostdin -v error -y " + picture + "-f lavfi -i sine=r=" +
-                                      std::to_string(sampleRate) + " -t " + std::to_string(seconds) + " " + codecs + " " +
-                                      shellQuote(path)),
+    EXPECT_EQ(testsupport::runCommand("ffmpeg -nostdin -v error -y " + picture +
+                                      "-f lavfi -i sine=r=" + std::to_string(sampleRate) + " -t " + std::to_string(seconds) +
+                                      " " + codecs + " " + shellQuote(path)),
               0)
         << "ffmpeg could not make " << path;
     return path;
@@ -91,9 +91,7 @@ const Damage damages[] = {
      },
      Outcome::Finished},
     {"JoinedTransportStreamsOfTwoPictureSizes",
-     [](auto& dir) {
-         return joined(dir, "joined.ts", clip(dir, "small.ts", ""), clip(dir, "large.ts", "", 2, "320x240"));
-     },
+     [](auto& dir) { return joined(dir, "joined.ts", clip(dir, "small.ts", ""), clip(dir, "large.ts", "", 2, "320x240")); },
      Outcome::Finished},
     {"JoinedMp3sOfTwoSampleRates",
      [](auto& dir) {

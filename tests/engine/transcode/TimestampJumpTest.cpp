@@ -34,7 +34,8 @@ std::string jumpingSource(const testsupport::TempDir& dir, const std::string& na
 {
     const std::string path = dir.file(name);
     const int status = testsupport::runCommand(
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 " + soundInput + " -frames:v 50 -vf "
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 " + soundInput +
+        " -frames:v 50 -vf "
         "\"setpts='if(gte(N,25),PTS+" +
         jump + "/TB,PTS)'\" -fps_mode passthrough " + videoArgs + " " + testsupport::shellQuote(path));
     EXPECT_EQ(status, 0) << "ffmpeg could not make " << path;
