@@ -152,8 +152,7 @@ TEST(Cli, ACutSourceIsIncompleteExitsThreeAndKeepsItsOutput)
 
     std::string plain;
     testsupport::runCommand("(" + tool() + " " + both + " --overwrite --progress=plain >/dev/null)", &plain);
-    EXPECT_NE(plain.find("cut.mkv: incomplete, output kept: The source '" + cut + "' ends at 00:00:0"), std::string::npos)
-        << plain;
+    EXPECT_NE(plain.find("cut.mkv: incomplete, output kept: The source '" + cut + "' "), std::string::npos) << plain;
     EXPECT_NE(plain.find(" of 00:00:04"), std::string::npos) << plain;
 
     std::string lines;

@@ -307,6 +307,7 @@ void InputFile::noteEnd()
     if (log_.ffmpegSawPrematureEnd() || lastPacketCut_) {
         shortfall_ = Shortfall{positionUs_, std::max(stated, int64_t(0)),
                                "The source " + quotedPath(fileName_) + " ended prematurely at " + timeText(positionUs_) +
+                                   (stated > 0 ? " of " + timeText(stated) : std::string()) +
                                    ": the file is truncated or damaged"};
         return;
     }
