@@ -152,12 +152,12 @@ TEST(Cli, ACutSourceIsIncompleteExitsThreeAndKeepsItsOutput)
 
     std::string plain;
     testsupport::runCommand("(" + tool() + " " + both + " --overwrite --progress=plain >/dev/null)", &plain);
-    EXPECT_NE(plain.find("cut.mkv: incomplete, output kept: The source '" + cut + "' "), std::string::npos) << plain;
+    EXPECT_NE(plain.find(cut + ": incomplete, output kept: The source '" + cut + "' "), std::string::npos) << plain;
     EXPECT_NE(plain.find(" of 00:00:04"), std::string::npos) << plain;
 
     std::string lines;
     testsupport::runCommand("(" + tool() + " " + both + " --overwrite --progress=lines >/dev/null)", &lines);
-    const size_t end = lines.find("end\ttask=1\tresult=incomplete\tfile=cut.mkv\toutput=" + out.file("o/cut.avi") +
+    const size_t end = lines.find("end\ttask=1\tresult=incomplete\tfile=" + cut + "\toutput=" + out.file("o/cut.avi") +
                                   "\treached=");
     ASSERT_NE(end, std::string::npos) << lines;
     EXPECT_NE(lines.find("\tstated=4.0", end), std::string::npos) << lines;
