@@ -120,6 +120,7 @@ private:
     std::optional<ProgressDisplay> display_;
     std::map<int, int> fileOfTask_;  // by the converter's task index
     bool anyFailed_ = false;
+    bool anyIncomplete_ = false;  // a source ended short; its output is kept
     bool batchEnded_ = false;
     bool resultsLost_ = false;
     platform::LogindSleepInhibitor sleepLock_{"QuorvinXvid"};
@@ -197,6 +198,12 @@ void BatchConversion::ended(int file, const engine::TTerminateInfo& info)
         }
         return;
     }
+    if (info.Incomplete) {
+        anyIncomplete_ = true;
+        display_->incomplete(file, converter_.TaskOutputFile(info.TaskIndex), info.Failure.atUs, info.Failure.ofUs,
+                             info.ExceptionMsg);
+        return;
+    }
     anyFailed_ = true;
     if (info.Exception)
         display_->failed(file, info.ExceptionMsg);
@@ -239,7 +246,9 @@ int BatchConversion::run()
     if (!start())
         return ExitFailed;
     pumpUntilEnded();
-    return anyFailed_ || resultsLost_ ? ExitFailed : ExitOk;
+    if (anyFailed_ || resultsLost_)
+        return ExitFailed;
+    return anyIncomplete_ ? ExitIncomplete : ExitOk;
 }
 
 }  // namespace

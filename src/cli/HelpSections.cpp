@@ -65,10 +65,16 @@ constexpr HelpItem kProgressLines[] = {
      "duration converted (the durations are read before the batch starts; a file whose duration is not "
      "known counts as long as the average of the others; N/A while none is known), E the seconds until the "
      "last file finishes, each running file at its own pace and each waiting one at the pace of those "
-     "converted so far, N at once for --jobs N (N/A at first), D the files finished, F the files failed, "
+     "converted so far, N at once for --jobs N (N/A at first), D the files finished or incomplete, F the "
+     "files failed, "
      "R the files being converted."},
     {"end\ttask=T\tresult=finished\tfile=SOURCE\toutput=PATH",
      "Task T finished; PATH is its output, also printed on standard output."},
+    {"end\ttask=T\tresult=incomplete\tfile=SOURCE\toutput=PATH\treached=S\tstated=L\treason=TEXT",
+     "Task T converted all its source holds, but the source ends short of the length it states, or ends "
+     "damaged (a cut or truncated file): PATH is the output, kept under its name and also printed on "
+     "standard output, S the seconds of the source it reached, L the length in seconds the source "
+     "states (N/A when it states none), TEXT where and why it ends."},
     {"end\ttask=T\tresult=failed\tfile=SOURCE\treason=TEXT", "Task T failed, for the reason given."},
     {"end\ttask=T\tresult=stopped\tfile=SOURCE", "Task T was stopped before it finished."},
     {"message\ttext=TEXT", "A warning or a note of the converter or the media libraries."},
@@ -79,6 +85,9 @@ constexpr HelpItem kExitStatus[] = {
     {"1", "A file failed or was stopped (the others were still converted), or the work could not start, for "
           "example because the worker program quorvinxvid-worker is missing."},
     {"2", "The arguments were wrong; the message says which, and nothing was done."},
+    {"3", "No file failed or was stopped, but the source of at least one ends short of its stated length "
+          "or ends damaged: all it holds was converted and its output kept under its name, reported as "
+          "incomplete."},
 };
 
 constexpr HelpItem kExamples[] = {

@@ -49,7 +49,7 @@ BatchFigures ProgressDisplay::batchFigures() const
     BatchFigures figures;
     figures.percent = batch_.percent();
     figures.eta = batch_.secondsLeft();
-    figures.done = batch_.finished();
+    figures.done = batch_.finished() + batch_.incomplete();
     figures.failed = batch_.failed();
     figures.running = batch_.running();
     return figures;
@@ -155,18 +155,32 @@ void ProgressDisplay::ended(int task, TaskResult result, const std::string& deta
     const run::BatchProgress::End end = result == TaskResult::Finished ? run::BatchProgress::End::Finished
                                         : result == TaskResult::Failed ? run::BatchProgress::End::Failed
                                                                        : run::BatchProgress::End::Stopped;
+    ended(task, end, endText(task, result, detail), result == TaskResult::Finished ? detail : std::string());
+}
+
+void ProgressDisplay::ended(int task, run::BatchProgress::End end, const std::string& text, const std::string& outputPath)
+{
     batch_.ended(task, end, now_());
     running_.erase(task);
     const bool live = style_ == Style::Bar;
     if (live)
         clearBlock();
-    out_ << endText(task, result, detail) << "\n";
+    out_ << text << "\n";
     out_.flush();
-    if (result == TaskResult::Finished)
-        results_ << detail << pathEnd_ << std::flush;
+    if (!outputPath.empty())
+        results_ << outputPath << pathEnd_ << std::flush;
     if (live)
         drawBlock();
     batchChanged();
+}
+
+void ProgressDisplay::incomplete(int task, const std::string& outputPath, int64_t reachedUs, int64_t statedUs,
+                                 const std::string& reason)
+{
+    const std::string text = style_ == Style::Lines
+                                 ? incompleteLine(task, names_.at(task), outputPath, reachedUs, statedUs, reason)
+                                 : names_.at(task) + ": incomplete, output kept: " + reason;
+    ended(task, run::BatchProgress::End::Incomplete, text, outputPath);
 }
 
 void ProgressDisplay::finished(int task, const std::string& outputPath)

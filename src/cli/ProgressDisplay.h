@@ -39,6 +39,9 @@ public:
     // The task's last line, kept above the live block; a finished task's
     // output path also goes to `results`.
     void finished(int task, const std::string& outputPath);
+    // A task whose source ends short (see incompleteLine()): its output
+    // path goes to `results` as a finished one's does.
+    void incomplete(int task, const std::string& outputPath, int64_t reachedUs, int64_t statedUs, const std::string& reason);
     void failed(int task, const std::string& reason);
     void stopped(int task);
     // Any other line (a warning), kept above the live block.
@@ -53,6 +56,8 @@ public:
 private:
     std::string endText(int task, TaskResult result, const std::string& detail) const;
     void ended(int task, TaskResult result, const std::string& detail);
+    // Writes the task's last line `text`; `outputPath`, when not empty, to `results`.
+    void ended(int task, run::BatchProgress::End end, const std::string& text, const std::string& outputPath);
     void write(const std::string& line);  // above the live block
     void clearBlock();
     void drawBlock();

@@ -74,6 +74,14 @@ std::string endLine(int task, const std::string& file, TaskResult result, const 
     return line + field("result", "stopped") + field("file", file);
 }
 
+std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs, int64_t statedUs,
+                           const std::string& reason)
+{
+    return "end" + field("task", std::to_string(task)) + field("result", "incomplete") + field("file", file) +
+           field("output", output) + field("reached", secondsText(reachedUs)) +
+           field("stated", statedUs > 0 ? secondsText(statedUs) : std::string("N/A")) + field("reason", reason);
+}
+
 std::string messageLine(const std::string& text)
 {
     return "message" + field("text", text);

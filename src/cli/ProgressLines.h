@@ -8,6 +8,7 @@
 //   end       task=0  result=finished  file=a.mkv  output=/out/a.avi
 //   end       task=1  result=failed    file=b.mkv  reason=...
 //   end       task=2  result=stopped   file=c.mkv
+//   end       task=3  result=incomplete  file=d.mkv  output=/out/d.avi  reached=1.000  stated=2.000  reason=...
 //   message   text=...
 //
 // A tab, a newline or a backslash in a value is written \t, \n or \\, so
@@ -40,6 +41,10 @@ std::string batchLine(const BatchFigures& figures);
 // and nothing for a stopped one.
 enum class TaskResult { Finished, Failed, Stopped };
 std::string endLine(int task, const std::string& file, TaskResult result, const std::string& detail = {});
+// A task whose source ends short: its output, kept, the source's time
+// reached and the length it states (not positive: none), and the reason.
+std::string incompleteLine(int task, const std::string& file, const std::string& output, int64_t reachedUs, int64_t statedUs,
+                           const std::string& reason);
 
 std::string messageLine(const std::string& text);
 

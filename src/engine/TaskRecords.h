@@ -68,12 +68,20 @@ struct TProgressInfo {
 };
 
 // End of one task (TaskIndex >= 0) or of the whole batch (TaskIndex -1).
+// A task ends in one of four ways: finished, incomplete, failed (Exception)
+// or stopped (none of the three).
 struct TTerminateInfo {
     int32_t TaskIndex = -1;
     bool Finished = false;   // converted to the end
     bool Exception = false;  // ended with an error
     std::string ExceptionMsg;
     TaskFailure Failure = {};  // what ExceptionMsg says, as a kind and its facts
+    // The source ends short of its stated length, or damaged: all it holds
+    // was converted and the output kept under its name, but it is not the
+    // whole (Finished is false). ExceptionMsg says where the source ends;
+    // Failure has the kind SourceTruncated with the time reached (atUs)
+    // and the length the source states (ofUs, -1 when it states none).
+    bool Incomplete = false;
 };
 
 }  // namespace engine

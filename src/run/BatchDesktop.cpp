@@ -122,9 +122,10 @@ void BatchDesktop::taskEnded(const engine::TTerminateInfo& end)
 {
     if (!progress_ || end.TaskIndex < 0)
         return;
-    const BatchProgress::End how = end.Finished    ? BatchProgress::End::Finished
-                                   : end.Exception ? BatchProgress::End::Failed
-                                                   : BatchProgress::End::Stopped;
+    const BatchProgress::End how = end.Finished     ? BatchProgress::End::Finished
+                                   : end.Incomplete ? BatchProgress::End::Incomplete
+                                   : end.Exception  ? BatchProgress::End::Failed
+                                                    : BatchProgress::End::Stopped;
     progress_->ended(end.TaskIndex, how, hooks_.now());
     const bool firstFailure = how == BatchProgress::End::Failed && !anyFailed_;
     anyFailed_ = anyFailed_ || how == BatchProgress::End::Failed;
@@ -160,10 +161,14 @@ void BatchDesktop::ended(const QString& outputFolder)
         return;
     const int converted = progress_->finished();
     const int failed = progress_->failed();
+    const int incomplete = progress_->incomplete();
     const bool notify = !stoppedByUser_;
-    QString summary = stoppedByUser_ ? QStringLiteral("已停止：%1 个文件已转换").arg(converted)
-                      : failed == 0  ? QStringLiteral("转换完成：%1 个文件已转换").arg(converted)
-                                     : QStringLiteral("转换结束：%1 个文件已转换").arg(converted);
+    QString summary = stoppedByUser_                   ? QStringLiteral("已停止：%1 个文件已转换").arg(converted)
+                      : failed == 0 && incomplete == 0 ? QStringLiteral("转换完成：%1 个文件已转换").arg(converted)
+                                                       : QStringLiteral("转换结束：%1 个文件已转换").arg(converted);
+    // A source that ends short is neither converted whole nor failed.
+    if (incomplete > 0)
+        summary += QStringLiteral("，%1 个不完整（源文件被截断或已损坏）").arg(incomplete);
     if (failed > 0)
         summary += QStringLiteral("，%1 个失败").arg(failed);
     outcome_ = summary;

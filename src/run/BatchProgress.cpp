@@ -130,16 +130,18 @@ void BatchProgress::ended(int task, End end, Clock::time_point now)
         return;
     advance(now);
     // A task that finished before its first report ran all the same.
-    if (t.state == State::Waiting && end == End::Finished)
+    if (t.state == State::Waiting && (end == End::Finished || end == End::Incomplete))
         begin(t);
     if (t.state == State::Running)
         freedLanes_.push_back({runningTime_, shareTime_, 0});
     switch (end) {
     case End::Finished:
-        // What the last reports did not show was converted too.
+    case End::Incomplete:
+        // What the last reports did not show was converted too; of a source
+        // that ends short, nothing is left to convert.
         if (t.duration > 0)
             t.converted = std::max(t.converted, t.duration);
-        t.state = State::Finished;
+        t.state = end == End::Finished ? State::Finished : State::Incomplete;
         {
             const Pace whole{t.converted - t.first.converted, shareTime_ - t.first.shareTime,
                              shareTime_ - t.completeAt.value_or(shareTime_), 1};

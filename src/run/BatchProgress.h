@@ -62,7 +62,8 @@ struct PlannedTask {
 class BatchProgress {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class End { Finished, Failed, Stopped };
+    // Incomplete: all a source that ends short holds was converted.
+    enum class End { Finished, Incomplete, Failed, Stopped };
 
     // A task's pace is measured over this much of its running time...
     static constexpr std::chrono::seconds kRateWindow{60};
@@ -104,12 +105,13 @@ public:
     int tasks() const { return static_cast<int>(tasks_.size()); }
     bool taskRunning(int task) const { return valid(task) && tasks_[task].state == State::Running; }
     int finished() const { return count(State::Finished); }
+    int incomplete() const { return count(State::Incomplete); }
     int failed() const { return count(State::Failed); }
     int running() const { return count(State::Running); }
     bool allEnded() const;
 
 private:
-    enum class State { Waiting, Running, Finished, Failed, Stopped };
+    enum class State { Waiting, Running, Finished, Incomplete, Failed, Stopped };
     // A moment of the batch: its running time, the share of the machine
     // one running task has had up to then (core-microseconds, the cores
     // over the tasks running at once, summed over the running time), and

@@ -158,6 +158,15 @@ void BatchRun::handleEnd(const engine::TTerminateInfo& end)
         table_.setSubItem(*row, jobs::siProgress, QStringLiteral("100%"));
         showOutputWritten(end.TaskIndex, *row);
     }
+    if (end.Incomplete) {
+        // Kept, but not the whole: the row says so where "100%" would be.
+        if (row) {
+            table_.setSubItem(*row, jobs::siProgress, QStringLiteral("不完整"));
+            showOutputWritten(end.TaskIndex, *row);
+        }
+        const QString output = QFileInfo(QString::fromStdString(converter_.TaskOutputFile(end.TaskIndex))).fileName();
+        platform_.showWarning(errorCaption_, incompleteText(end.Failure, output));
+    }
     if (end.Exception)
         platform_.showWarning(errorCaption_, failureText(end.Failure));
 }

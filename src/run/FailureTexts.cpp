@@ -144,16 +144,19 @@ QString refusalText(const std::exception& error)
     return {};
 }
 
-QString failureText(const engine::TaskFailure& failure)
+namespace {
+
+// The text with the facts and the output filled in, in one pass: a file
+// name that holds "{at}" stays as it is.
+QString filledIn(const QString& text, const engine::TaskFailure& failure, const QString& output = {})
 {
-    QString text = QString::fromUtf8(textFor(failure));
-    // One pass over the text: a file name that holds "{at}" stays as it is.
     const std::pair<QString, QString> facts[] = {
         {QStringLiteral("{at}"), QString::fromStdString(engine::timeText(failure.atUs))},
         {QStringLiteral("{of}"), QString::fromStdString(engine::timeText(failure.ofUs))},
         {QStringLiteral("{error}"), systemErrorText(failure.systemError)},
         {QStringLiteral("{detail}"), QString::fromStdString(failure.detail)},
         {QStringLiteral("{file}"), QString::fromStdString(failure.file)},
+        {QStringLiteral("{output}"), output},
     };
     QString out;
     for (qsizetype i = 0; i < text.size();) {
@@ -170,6 +173,22 @@ QString failureText(const engine::TaskFailure& failure)
             out += text[i++];
     }
     return out;
+}
+
+}  // namespace
+
+QString failureText(const engine::TaskFailure& failure)
+{
+    return filledIn(QString::fromUtf8(textFor(failure)), failure);
+}
+
+QString incompleteText(const engine::TaskFailure& facts, const QString& output)
+{
+    return filledIn(facts.ofUs > 0 ? QStringLiteral("“{file}”不完整：源文件只到 {at}（它标明的长度是 {of}），"
+                                                    "文件被截断或已损坏。已把这部分转换好，保存为“{output}”。")
+                                   : QStringLiteral("“{file}”不完整：源文件在 {at} 处提前结束，文件被截断或已损坏。"
+                                                    "已把这部分转换好，保存为“{output}”。"),
+                    facts, output);
 }
 
 }  // namespace run

@@ -16,6 +16,10 @@ namespace run {
 // The failure in Chinese, naming its file where it has one.
 QString failureText(const engine::TaskFailure& failure);
 
+// A task whose source ends short (`facts`: its file, the time reached and
+// the length stated), converted as far as it goes into `output`.
+QString incompleteText(const engine::TaskFailure& facts, const QString& output);
+
 // The words for an error escaping one of the window's handlers: the
 // engine's refusals (engine::FailureError) in Chinese; empty for the rest,
 // which show their own message.

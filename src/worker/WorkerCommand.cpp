@@ -279,7 +279,7 @@ void runWorker()
     controls.taskEnded = true;
     // Ended by a signal: by that same signal, unless the output was already
     // in place.
-    if (int signal = endSignal; signal && !result.finished) {
+    if (int signal = endSignal; signal && !result.finished && !result.incomplete) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }

@@ -1,6 +1,7 @@
 // quorvinxvid-convert as scripts see it: exit status and standard output.
 
 #include "ToolJob.h"
+#include "support/DamagedMedia.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
@@ -127,6 +128,43 @@ TEST(Cli, ProfileExitsOneWhenAnyFileFailsAndStillConvertsTheOthers)
     testsupport::runCommand("(" + tool() + " " + both + " --overwrite >/dev/null)", &errors);
     EXPECT_NE(errors.find(words), std::string::npos) << errors;
     EXPECT_NE(errors.find("cli-good.wav: finished"), std::string::npos) << errors;
+}
+
+// A cut source is converted as far as it goes and its output kept, and a
+// script can tell it from a whole one: exit status 3, "incomplete" in the
+// plain lines, result=incomplete with the output and both times in the
+// progress lines. A failure beside it makes the status 1.
+TEST(Cli, ACutSourceIsIncompleteExitsThreeAndKeepsItsOutput)
+{
+    testsupport::TempDir out;
+    std::string whole = testsupport::makeClip({.name = "cli-whole.mkv", .seconds = 4, .extraArgs = "-c:v libx264 -c:a aac"});
+    std::string cut = out.file("cut.mkv");
+    std::filesystem::copy_file(whole, cut);
+    testsupport::cutTo(cut, 0.5);
+    std::filesystem::create_directory(out.file("o"));
+    const std::string both = "--profile 100 -o " + q(out.file("o")) + " " + q(whole) + " " + q(cut);
+
+    ToolRun r = run(both);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, out.file("o/cli-whole.avi") + "\n" + out.file("o/cut.avi") + "\n");
+    auto probed = testsupport::ffprobe(out.file("o/cut.avi"));
+    ASSERT_TRUE(probed);
+    EXPECT_GT(probed->duration, 1.0);
+
+    std::string plain;
+    testsupport::runCommand("(" + tool() + " " + both + " --overwrite --progress=plain >/dev/null)", &plain);
+    EXPECT_NE(plain.find(cut + ": incomplete, output kept: The source '" + cut + "' "), std::string::npos) << plain;
+    EXPECT_NE(plain.find(" of 00:00:04"), std::string::npos) << plain;
+
+    std::string lines;
+    testsupport::runCommand("(" + tool() + " " + both + " --overwrite --progress=lines >/dev/null)", &lines);
+    const size_t end = lines.find("end\ttask=1\tresult=incomplete\tfile=" + cut + "\toutput=" + out.file("o/cut.avi") +
+                                  "\treached=");
+    ASSERT_NE(end, std::string::npos) << lines;
+    EXPECT_NE(lines.find("\tstated=4.0", end), std::string::npos) << lines;
+
+    std::ofstream(out.file("words.avi")) << "not a film";
+    EXPECT_EQ(run(both + " --overwrite " + q(out.file("words.avi"))).status, 1);
 }
 
 // The window words the engine's failures in Chinese; the command line keeps

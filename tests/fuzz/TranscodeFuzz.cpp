@@ -4,11 +4,12 @@
 // (its value modulo 4: rows 100, 600, 302, 513) and the source's extension
 // (its value / 4 modulo 6), the rest is the source.
 //
-// Beyond not crashing: every task ends, finished or failed, within the
-// fuzzer's time limit per input (the replay's: QVX_FUZZ_INPUT_SECONDS); a
-// failed one says why and leaves nothing in the output folder; a finished
-// one leaves exactly its output, not empty; no task writes far more than
-// a few seconds of its profile could hold.
+// Beyond not crashing: every task ends, finished, incomplete or failed,
+// within the fuzzer's time limit per input (the replay's:
+// QVX_FUZZ_INPUT_SECONDS); a failed one says why and leaves nothing in the
+// output folder; a finished or incomplete one leaves exactly its output,
+// not empty, and an incomplete one says where its source ends; no task
+// writes far more than a few seconds of its profile could hold.
 
 #include "FuzzInput.h"
 
@@ -106,12 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::getenv("QVX_FUZZ_VERBOSE"))
         std::fprintf(stderr, "row %d: %s\n", row, result.finished ? result.outputPath.c_str() : result.error.c_str());
 
-    FUZZ_CHECK(result.finished != result.failed);
+    FUZZ_CHECK(int(result.finished) + int(result.incomplete) + int(result.failed) == 1);
     const std::vector<fs::path> left = filesIn(folder.output());
     if (result.failed) {
         FUZZ_CHECK(!result.error.empty());
         FUZZ_CHECK(left.empty());
     } else {
+        FUZZ_CHECK(!result.incomplete || !result.error.empty());
         FUZZ_CHECK(left.size() == 1 && left.front() == fs::path(result.outputPath));
         FUZZ_CHECK(fs::is_regular_file(left.front()) && fs::file_size(left.front()) > 0);
     }

@@ -11,6 +11,7 @@
 #include "jobs/JobTable.h"
 #include "run/BatchRun.h"
 #include "settings/OptionsDialog.h"
+#include "support/DamagedMedia.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/NamedChild.h"
@@ -62,6 +63,7 @@ private slots:
     void fiveRowsThreeAtOnceEndInTurnWithTheirTexts();
     void twentyJobsStartTheWorkerProgramOnce();
     void aFailingTaskShowsOneBoxAndTheOthersGoOn();
+    void aCutSourceIsKeptAndCalledIncomplete();
     void endsArrivingWhileTheBoxIsOpenWaitForIt();
     void stopEndsRunningAndWaitingTasksInTheStoppedState();
     void stopWhilePausedThenStartAgainShowsPause();
@@ -217,6 +219,34 @@ void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(1, jobs::siProgress), QString());
     QCOMPARE(table().subItem(2, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(commandStates(), kDone);
+}
+
+// A source cut in half is converted as far as it goes and kept, and the
+// window says plainly that it is not whole: its row, a box naming the
+// times and the output, and the notification.
+void ConversionRunTest::aCutSourceIsKeptAndCalledIncomplete()
+{
+    const testsupport::ClipSpec cut{.name = "convert-run-cut.mkv", .seconds = 4, .extraArgs = "-c:v libx264 -c:a aac"};
+    addRows({"whole.mkv", "cut.mkv"}, &cut);
+    testsupport::cutTo((f_->sources() + QStringLiteral("/cut.mkv")).toStdString(), 0.5);
+    const int cutRow = table().subItem(0, jobs::siOutputName) == QLatin1String("cut.avi") ? 0 : 1;
+
+    window().btnStartClick();
+    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+
+    QCOMPARE(table().subItem(1 - cutRow, jobs::siProgress), QStringLiteral("100%"));
+    QCOMPARE(table().subItem(cutRow, jobs::siProgress), QStringLiteral("不完整"));
+    QCOMPARE(f_->platform().warnings.size(), size_t(1));
+    const QString box = f_->platform().warnings[0].text;
+    QVERIFY2(box.startsWith(QStringLiteral("“") + f_->sources() + QStringLiteral("/cut.mkv”不完整：源文件只到 00:00:0")),
+             qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("（它标明的长度是 00:00:04")) && box.contains(QStringLiteral("保存为“cut.avi”")),
+             qPrintable(box));
+    const auto probed = testsupport::ffprobe(outputOf(cutRow).toStdString());
+    QVERIFY2(probed.has_value(), qPrintable(outputOf(cutRow)));
+    QVERIFY(probed->duration > 1.0);
+    QCOMPARE(outputFolderEntries(), (QStringList{QStringLiteral("cut.avi"), QStringLiteral("whole.avi")}));
     QCOMPARE(commandStates(), kDone);
 }
 

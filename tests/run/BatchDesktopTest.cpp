@@ -37,11 +37,12 @@ protected:
         info.TotalDuration = duration;
         desktop->progress(info);
     }
-    void end(int task, bool finished, bool failed = false)
+    void end(int task, bool finished, bool failed = false, bool incomplete = false)
     {
         engine::TTerminateInfo info;
         info.TaskIndex = task;
         info.Finished = finished;
+        info.Incomplete = incomplete;
         info.Exception = failed;
         info.ExceptionMsg = failed ? "broken" : "";
         desktop->taskEnded(info);
@@ -104,13 +105,15 @@ TEST_F(BatchDesktopTest, WithoutALockTheBatchRunsAndTheLogSaysWhyOnce)
 
 TEST_F(BatchDesktopTest, OneNotificationForABatchThatEndedByItselfAndNoneAfterAStopOrAClose)
 {
-    desktop->started({{10 * kSecond}, {10 * kSecond}, {10 * kSecond}}, 1);
+    desktop->started({{10 * kSecond}, {10 * kSecond}, {10 * kSecond}, {10 * kSecond}}, 1);
     end(0, true);
     end(1, false, true);
     end(2, true);
+    end(3, false, false, true);
     desktop->ended(QStringLiteral("/home/me/输出"));
     ASSERT_EQ(session.notifications.size(), 1u);
-    EXPECT_EQ(session.notifications[0].summary, QStringLiteral("转换结束：2 个文件已转换，1 个失败"));
+    EXPECT_EQ(session.notifications[0].summary,
+              QStringLiteral("转换结束：2 个文件已转换，1 个不完整（源文件被截断或已损坏），1 个失败"));
     EXPECT_EQ(session.notifications[0].body, QStringLiteral("输出文件夹：/home/me/输出"));
     EXPECT_EQ(session.notifications[0].folder, QStringLiteral("/home/me/输出"));
 
@@ -119,6 +122,14 @@ TEST_F(BatchDesktopTest, OneNotificationForABatchThatEndedByItselfAndNoneAfterAS
     desktop->ended(QStringLiteral("/out"));
     ASSERT_EQ(session.notifications.size(), 2u);
     EXPECT_EQ(session.notifications[1].summary, QStringLiteral("转换完成：1 个文件已转换"));
+
+    // A batch whose only file is incomplete is not "converted".
+    desktop->started({{10 * kSecond}}, 1);
+    end(0, false, false, true);
+    desktop->ended(QStringLiteral("/out"));
+    ASSERT_EQ(session.notifications.size(), 3u);
+    EXPECT_EQ(session.notifications[2].summary,
+              QStringLiteral("转换结束：0 个文件已转换，1 个不完整（源文件被截断或已损坏）"));
 
     desktop->started({{10 * kSecond}, {10 * kSecond}}, 1);
     end(0, true);

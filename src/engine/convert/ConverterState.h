@@ -52,7 +52,7 @@ struct ListedTask {
     bool stopAsked = false;
     std::chrono::steady_clock::time_point killAt;
     std::optional<OutputClaim> claim;  // while its worker runs
-    std::string finalOutput;           // where the finished output went
+    std::string finalOutput;           // where the finished (or incomplete) output went
     int startRetries = 0;              // with no other worker running
 };
 

@@ -142,7 +142,7 @@ void TaskRun::finish(WorkerProcess& worker)
     ended.reset();
     claim.reset();
     std::lock_guard lock(state_.mutex);
-    if (outcome.info.Finished)
+    if (outcome.info.Finished || outcome.info.Incomplete)
         state_.tasks[index_]->finalOutput = outcome.outputPath.empty() ? claimed : outcome.outputPath;
     --state_.runningWorkers;
     ++state_.endedWorkers;
@@ -218,9 +218,11 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
     // already in place), whatever happened while it exited.
     if (reported) {
         outcome.info.Finished = reported->finished;
+        outcome.info.Incomplete = reported->incomplete;
         outcome.info.Exception = reported->failed;
-        outcome.info.ExceptionMsg = reported->failed ? reported->error : std::string();
-        outcome.info.Failure = reported->failed ? reported->failure : TaskFailure{};
+        const bool told = reported->failed || reported->incomplete;
+        outcome.info.ExceptionMsg = told ? reported->error : std::string();
+        outcome.info.Failure = told ? reported->failure : TaskFailure{};
         outcome.outputPath = reported->outputPath;
         return outcome;
     }

@@ -36,6 +36,11 @@ struct TranscodeResult {
     std::string error;
     std::string outputPath;    // where a finished output is: its name, or the numbered one that was free
     TaskFailure failure = {};  // `error` as a kind and its facts
+    // The source ends short of its stated length, or damaged: all it holds
+    // was converted and the output moved into place (`outputPath`); `error`
+    // says where the source ends, `failure` holds the kind SourceTruncated
+    // with the time reached (atUs) and the length stated (ofUs, -1: none).
+    bool incomplete = false;
 };
 
 struct TranscodeSettings {

@@ -298,10 +298,26 @@ std::string endLine(const TranscodeResult& result)
 {
     if (result.finished)
         return "end finished " + escape(result.outputPath) + "\n";
+    if (result.incomplete)
+        return "end incomplete " + escape(result.outputPath) + "\t" + escape(result.error) + failureFields(result.failure) +
+               "\n";
     if (result.failed)
         return "end failed " + escape(result.error) + failureFields(result.failure) + "\n";
     return "end stopped \n";
 }
+
+namespace {
+
+// "MESSAGE[\tFACTS]" of an end line into the result's error and failure.
+void readReason(std::string_view text, TranscodeResult& result)
+{
+    const size_t tab = text.find('\t');
+    result.error = unescape(text.substr(0, tab));
+    if (tab != std::string_view::npos)
+        result.failure = parseFailureFields(text.substr(tab + 1));
+}
+
+}  // namespace
 
 std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
 {
@@ -338,10 +354,14 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
             message.result.outputPath = unescape(f[1]);
         } else if (f[0] == "failed") {
             message.result.failed = true;
+            readReason(f[1], message.result);
+        } else if (f[0] == "incomplete") {
+            message.result.incomplete = true;
             const size_t tab = f[1].find('\t');
-            message.result.error = unescape(f[1].substr(0, tab));
-            if (tab != std::string_view::npos)
-                message.result.failure = parseFailureFields(f[1].substr(tab + 1));
+            if (tab == std::string_view::npos)
+                return std::nullopt;
+            message.result.outputPath = unescape(f[1].substr(0, tab));
+            readReason(f[1].substr(tab + 1), message.result);
         } else if (f[0] != "stopped") {
             return std::nullopt;
         }

@@ -19,6 +19,7 @@
 //     progress FRAMES FPS QUALITY BITRATE SIZE DURATION TOTAL
 //     log THREAD LEVEL MESSAGE
 //     end finished OUTPUT_PATH | end stopped | end failed MESSAGE[\tFACTS]
+//       | end incomplete OUTPUT_PATH\tMESSAGE[\tFACTS]
 // where FACTS are the failure's kind and facts (engine/TaskFailure.h) as
 // tab-separated NAME=VALUE fields: kind, file, at, of, errno, detail. A
 // reader skips fields it does not know; a kind it does not know is "other",

@@ -66,7 +66,7 @@ FrameFilter FrameFilter::video(const VideoInput& in, const VideoOutput& out)
     chain << ",fps=fps=" << ratio(out.frameRate);
     if (out.displayAspect.num > 0)
         chain << ",setdar=dar=" << ratio(out.displayAspect) << ":max=255";
-    return FrameFilter(args.str(), "buffer", "buffersink", chain.str());
+    return FrameFilter(args.str(), in.timeBase, "buffer", "buffersink", chain.str());
 }
 
 FrameFilter FrameFilter::audio(const AudioInput& in, const AudioOutput& out)
@@ -80,12 +80,12 @@ FrameFilter FrameFilter::audio(const AudioInput& in, const AudioOutput& out)
         chain << "volume=volume=" << out.volume << ",";
     chain << "aformat=sample_fmts=" << av_get_sample_fmt_name(out.format) << ":sample_rates=" << out.sampleRate
           << ":channel_layouts=" << layoutText(out.layout);
-    return FrameFilter(args.str(), "abuffer", "abuffersink", chain.str());
+    return FrameFilter(args.str(), in.timeBase, "abuffer", "abuffersink", chain.str());
 }
 
-FrameFilter::FrameFilter(const std::string& sourceArgs, const char* sourceName, const char* sinkName,
-                         const std::string& chain)
-    : graph_(avfilter_graph_alloc())
+FrameFilter::FrameFilter(const std::string& sourceArgs, AVRational inputTimeBase, const char* sourceName,
+                         const char* sinkName, const std::string& chain)
+    : graph_(avfilter_graph_alloc()), inputTimeBase_(inputTimeBase)
 {
     if (!graph_)
         throw std::bad_alloc();

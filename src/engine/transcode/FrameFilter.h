@@ -72,14 +72,18 @@ public:
     bool pull(AVFrame* frame);
 
     AVFilterContext* sink() const { return sink_; }
+    // Of the frames leaving, and of those coming in.
     AVRational timeBase() const;
+    AVRational inputTimeBase() const { return inputTimeBase_; }
 
 private:
-    FrameFilter(const std::string& sourceArgs, const char* sourceName, const char* sinkName, const std::string& chain);
+    FrameFilter(const std::string& sourceArgs, AVRational inputTimeBase, const char* sourceName, const char* sinkName,
+                const std::string& chain);
 
     FilterGraphPtr graph_;
     AVFilterContext* source_ = nullptr;
     AVFilterContext* sink_ = nullptr;
+    AVRational inputTimeBase_{1, 1};
 };
 
 }  // namespace engine::transcoding

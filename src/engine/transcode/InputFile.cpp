@@ -17,9 +17,16 @@ namespace {
 // length, so that a long file missing seconds is not passed as complete.
 constexpr int64_t shortfallToleranceUs = 1000000;
 
-// The ffmpeg command line's limit for a jump in the timestamps in formats
-// whose timestamps may restart (anywhere else: impossibleJumpUs).
+// The ffmpeg command line's limits for a jump in the timestamps in formats
+// whose timestamps may restart (anywhere else: impossibleJumpUs): ahead,
+// and back behind where the stream already is.
 constexpr int64_t restartJumpUs = 10 * int64_t(AV_TIME_BASE);
+constexpr int64_t restartBackUs = int64_t(AV_TIME_BASE) / 10;
+
+// A stated length more than this many times what the file holds is not
+// believed: a file cut to a hundredth of its size is all but empty, while a
+// header's lie (ten hours for two seconds) is thousands of times more.
+constexpr int64_t overstatementFactor = 100;
 
 int bestStream(AVFormatContext* context, AVMediaType type)
 {
@@ -69,6 +76,14 @@ Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
                                                   quotedPath(fileName) + ": " + avErrorText(err),
                                               log_),
                              {.kind = FailureKind::DecodeFailed, .file = fileName, .detail = codec->name});
+}
+
+AVRational Decoder::videoTimeBase() const
+{
+    AVRational base = stream_->time_base;
+    if (base.num <= 0 || base.den <= 0 || av_cmp_q(base, av_make_q(1, 1000)) > 0)
+        return AV_TIME_BASE_Q;
+    return base;
 }
 
 AVRational Decoder::frameRate() const
@@ -154,7 +169,12 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
     startUs_ = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
     offsetUs_ = -startUs_;
     nextDtsUs_.assign(raw->nb_streams, AV_NOPTS_VALUE);
+    lastDtsUs_.assign(raw->nb_streams, AV_NOPTS_VALUE);
     durationUs_ = raw->duration > 0 ? raw->duration : 0;
+    progressTotalUs_ = durationUs_;
+    sizeBytes_ = raw->pb ? std::max<int64_t>(avio_size(raw->pb), 0) : 0;
+    if (audio_)
+        soundReachedUs_ = 0;
 }
 
 bool InputFile::read(AVPacket* packet)
@@ -178,7 +198,7 @@ bool InputFile::read(AVPacket* packet)
             // as empty as a file without streams.
             if (packetsRead_ == 0)
                 throw TranscodeError(nothingToConvert_, {FailureKind::SourceNoStreams, fileName_});
-            checkComplete();
+            noteEnd();
             return false;
         }
         if (err < 0)
@@ -186,6 +206,8 @@ bool InputFile::read(AVPacket* packet)
                                                       timeText(positionUs_) + ": " + avErrorText(err),
                                                   log_),
                                  readFacts(err));
+        // A packet the file ends inside is read short and marked so.
+        lastPacketCut_ = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
         bool used = (video_ && packet->stream_index == video_->stream()->index) ||
                     (audio_ && packet->stream_index == audio_->stream()->index);
         if (!used) {
@@ -193,14 +215,32 @@ bool InputFile::read(AVPacket* packet)
             continue;
         }
         const AVStream* stream = context_->streams[packet->stream_index];
-        int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (at != AV_NOPTS_VALUE)
-            positionUs_ = std::max(
-                positionUs_,
+        if (int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; at != AV_NOPTS_VALUE)
+            rawPositionUs_ = std::max(
+                rawPositionUs_,
                 av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q) - startUs_);
         mendTimestamps(packet, stream);
+        notePosition(packet, stream);
         ++packetsRead_;
         return true;
+    }
+}
+
+void InputFile::notePosition(const AVPacket* packet, const AVStream* stream)
+{
+    int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (at == AV_NOPTS_VALUE)
+        return;
+    const int64_t endUs = av_rescale_q(at + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q);
+    positionUs_ = std::max(positionUs_, endUs);
+    if (audio_ && stream == audio_->stream())
+        soundReachedUs_.store(std::max(soundReachedUs_.load(std::memory_order_relaxed), endUs), std::memory_order_relaxed);
+    // A stated length the file's size cannot hold at the bit rate read so
+    // far does not hold progress at 0 %: the size's length stands in.
+    const int64_t bytesRead = context_->pb ? avio_tell(context_->pb) : 0;
+    if (durationUs_ > 0 && sizeBytes_ > 0 && bytesRead > 0 && positionUs_ > 0) {
+        const int64_t holds = av_rescale(positionUs_, sizeBytes_, bytesRead);
+        progressTotalUs_.store(durationUs_ > overstatementFactor * holds ? holds : durationUs_, std::memory_order_relaxed);
     }
 }
 
@@ -217,8 +257,11 @@ void InputFile::mendTimestamps(AVPacket* packet, const AVStream* stream)
     if (packet->dts != AV_NOPTS_VALUE && nextUs != AV_NOPTS_VALUE) {
         int64_t jump = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q) - nextUs;
         bool mended = false;
+        const int64_t lastUs = lastDtsUs_[size_t(packet->stream_index)];
         if (context_->iformat->flags & AVFMT_TS_DISCONT) {
-            if (std::abs(jump) > restartJumpUs) {
+            const bool behind = lastUs != AV_NOPTS_VALUE &&
+                                av_rescale_q(packet->dts, base, AV_TIME_BASE_Q) + restartBackUs < lastUs;
+            if (std::abs(jump) > restartJumpUs || behind) {
                 // The timestamps restarted: the rest of the file follows on.
                 offsetUs_ -= jump;
                 const int64_t shift = av_rescale_q(jump, AV_TIME_BASE_Q, base);
@@ -245,6 +288,7 @@ void InputFile::mendTimestamps(AVPacket* packet, const AVStream* stream)
                          " s at " + timeText(nextUs) + "; the jump is left out");
     }
     if (packet->dts != AV_NOPTS_VALUE) {
+        lastDtsUs_[size_t(packet->stream_index)] = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q);
         int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, base, AV_TIME_BASE_Q) : 0;
         if (length == 0 && video_ && stream == video_->stream() && video_->frameRate().num > 0)
             length = av_rescale_q(1, av_inv_q(video_->frameRate()), AV_TIME_BASE_Q);
@@ -257,13 +301,17 @@ int64_t InputFile::statedDurationUs() const
     return context_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ? 0 : durationUs_;
 }
 
-void InputFile::checkComplete() const
+void InputFile::noteEnd()
 {
-    if (log_.ffmpegSawPrematureEnd())
-        throw TranscodeError("The source " + quotedPath(fileName_) + " ended prematurely at " + timeText(positionUs_) +
-                                 ": the file is truncated or damaged",
-                             {.kind = FailureKind::SourceTruncated, .file = fileName_, .atUs = positionUs_});
-    if (statedDurationUs() <= 0)
+    const int64_t stated = statedDurationUs();
+    if (log_.ffmpegSawPrematureEnd() || lastPacketCut_) {
+        shortfall_ = Shortfall{positionUs_, std::max(stated, int64_t(0)),
+                               "The source " + quotedPath(fileName_) + " ended prematurely at " + timeText(positionUs_) +
+                                   (stated > 0 ? " of " + timeText(stated) : std::string()) +
+                                   ": the file is truncated or damaged"};
+        return;
+    }
+    if (stated <= 0)
         return;
     // Where the streams being converted should end: their own durations
     // where the container states them (a longer subtitle or data stream
@@ -282,11 +330,18 @@ void InputFile::checkComplete() const
         }
     }
     expected = std::min(expected, durationUs_);
-    if (positionUs_ + shortfallToleranceUs < expected)
-        throw TranscodeError(
-            "The source " + quotedPath(fileName_) + " ends at " + timeText(positionUs_) + " of " + timeText(expected) +
-                ": the file is truncated or damaged",
-            {.kind = FailureKind::SourceTruncated, .file = fileName_, .atUs = positionUs_, .ofUs = expected});
+    // The stated length counts the timestamps as they are in the file,
+    // before jumps were mended.
+    if (std::max(positionUs_, rawPositionUs_) + shortfallToleranceUs >= expected)
+        return;
+    if (expected > overstatementFactor * positionUs_) {
+        log_.warning("The source " + quotedPath(fileName_) + " states a length of " + timeText(expected) + " but holds " +
+                     timeText(positionUs_) + ": its header overstates the length");
+        return;
+    }
+    shortfall_ = Shortfall{positionUs_, expected,
+                           "The source " + quotedPath(fileName_) + " ends at " + timeText(positionUs_) + " of " +
+                               timeText(expected) + ": the file is truncated or damaged"};
 }
 
 }  // namespace engine::transcoding

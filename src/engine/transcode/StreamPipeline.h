@@ -14,6 +14,7 @@
 
 #include "engine/transcode/FrameFilter.h"
 #include "engine/transcode/InputFile.h"
+#include "engine/transcode/PictureGaps.h"
 #include "engine/transcode/StageGroup.h"
 #include "engine/transcode/StageQueue.h"
 #include "engine/transcode/StreamEncoder.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine::transcoding {
 
@@ -35,16 +37,33 @@ struct EncodedPacket {
 using PacketQueue = StageQueue<PacketPtr>;
 using MuxQueue = StageQueue<EncodedPacket>;
 
+// The filters of one stream.
+struct StreamFilters {
+    // Makes a filter graph for the frames like the given one, to the same
+    // output.
+    using Factory = std::function<FrameFilter(const AVFrame& frame)>;
+
+    FrameFilter first;  // made for the stream's first frames
+    // Makes a new graph when the decoded frames change their picture size
+    // or pixel format, or their sample rate, sample format or channel
+    // layout, mid-stream, as the ffmpeg command line does.
+    Factory rebuild;
+    // Sound for an encoder that takes frames of one size: cuts the filtered
+    // sound into them. A graph of its own, so that the frames of a graph
+    // drained for a rebuild join those of the next without a short one
+    // between.
+    std::optional<FrameFilter> regroup;
+};
+
 class StreamPipeline {
 public:
-    // `rebuildFilter` makes a new filter graph for frames whose size or
-    // format differs from the one the graph was made for (video only; may
-    // be empty for audio). `preview` sees each decoded frame, on the
-    // decoder's thread.
-    using FilterFactory = std::function<FrameFilter(const AVFrame& frame)>;
-
-    StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter, std::unique_ptr<StreamEncoder> encoder,
-                   int outputIndex, MuxQueue& muxed, TranscodeObserver* preview);
+    // `preview` sees each decoded frame, on the decoder's thread; `gaps`
+    // decides which gaps of a video are filled (video only).
+    StreamPipeline(Decoder& decoder, StreamFilters filters, std::unique_ptr<StreamEncoder> encoder, int outputIndex,
+                   MuxQueue& muxed, TranscodeObserver* preview, PictureGaps* gaps);
+    ~StreamPipeline();
+    StreamPipeline(const StreamPipeline&) = delete;
+    StreamPipeline& operator=(const StreamPipeline&) = delete;
 
     // The queue between the demuxer and the decoder, for the group to watch.
     PacketQueue& packets() { return packets_; }
@@ -66,20 +85,27 @@ private:
     void decode(PacketPtr packet);
     void drainDecoder();
     void receiveDecoded();
+    void timeVideoFrame(AVFrame& frame);
+    void timeAudioFrame(AVFrame& frame);
+    bool mayFillUntil(int64_t end);
     void filter(FramePtr frame);
+    bool changesFilter(const AVFrame& frame) const;
     void drainFilter();
     void pullFiltered();
+    void passOn(FramePtr frame, AVRational timeBase);
     void encode(FramePtr frame);
     void drainEncoder();
     void writeEncoded();
 
     Decoder& decoder_;
     FrameFilter filter_;
-    FilterFactory rebuildFilter_;
+    StreamFilters::Factory rebuildFilter_;
+    std::optional<FrameFilter> regroup_;
     std::unique_ptr<StreamEncoder> encoder_;
     int outputIndex_;
     MuxQueue& muxed_;
     TranscodeObserver* preview_;
+    PictureGaps* gaps_;
     bool isVideo_;
     bool onDemuxerThread_;  // the three stages run inline in take()
 
@@ -91,8 +117,17 @@ private:
     int filterWidth_ = 0;
     int filterHeight_ = 0;
     int filterFormat_ = -1;
+    int filterSampleRate_ = 0;
+    AVChannelLayout filterLayout_{};
+    // The decoder stage's, video: where the last picture began and how far
+    // the pictures after gaps left out were moved back, in the filter's
+    // time base.
+    int64_t lastPicture_ = AV_NOPTS_VALUE;
+    int64_t movedBack_ = 0;
+    int64_t pictureStep_ = 1;  // one picture's time
     // The decoder stage's: the end of the last decoded frame, in the
-    // filter's time base; the filter stage reads it after the last frame.
+    // time base of the frames' way to the filters (the video's, or the
+    // sound's samples); the filter stage reads it after the last frame.
     int64_t inputEnd_ = AV_NOPTS_VALUE;
     // The decoder stage's: how long the last frame was said to last when
     // that was too long to be true and left out of inputEnd_, else 0.

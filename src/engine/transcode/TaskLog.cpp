@@ -92,7 +92,33 @@ void TaskLog::add(int level, std::string message)
     if (level > maxLevel_)
         return;
     std::lock_guard lock(mutex_);
+    queue(level, std::move(message));
+}
+
+void TaskLog::queue(int level, std::string message)
+{
+    if (level == last_.first && message == last_.second) {
+        ++repeats_;
+        return;
+    }
+    queueRepeats();
+    last_ = {level, message};
     queued_.emplace_back(level, std::move(message));
+}
+
+void TaskLog::queueRepeats()
+{
+    if (repeats_ > 0)
+        queued_.emplace_back(last_.first,
+                             "Last message repeated " + std::to_string(repeats_) + (repeats_ == 1 ? " time" : " times"));
+    repeats_ = 0;
+}
+
+void TaskLog::closeRepeats()
+{
+    std::lock_guard lock(mutex_);
+    queueRepeats();
+    last_ = {-1, {}};
 }
 
 void TaskLog::addFfmpegLine(int ffmpegLevel, std::string line)
@@ -106,7 +132,7 @@ void TaskLog::addFfmpegLine(int ffmpegLevel, std::string line)
     }
     int level = logLevelFromAv(ffmpegLevel);
     if (level <= maxLevel_)
-        queued_.emplace_back(level, std::move(line));
+        queue(level, std::move(line));
 }
 
 void TaskLog::deliver()

@@ -10,11 +10,17 @@
 // Lines are queued under a lock and handed to the observer by deliver(),
 // which the transcoding thread calls while it muxes.
 //
+// A line that comes again and again (a decoder's complaint about every
+// damaged frame) is passed on once; when another line follows, or the task
+// ends, "Last message repeated N times" says how often it came, as the
+// ffmpeg command line says it.
+//
 // The last error line FFmpeg logged is kept: error messages quote it as
 // FFmpeg's reason, since many calls return only a bare code.
 
 #include "engine/transcode/Transcoder.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -36,6 +42,8 @@ public:
 
     // Hands the queued lines to the observer; transcoding thread only.
     void deliver();
+    // Says how often the last line was repeated, if it was; at the end.
+    void closeRepeats();
 
     // FFmpeg's lines logged on the calling thread go to this log from now
     // on; for a thread that ends before the log does.
@@ -53,11 +61,17 @@ public:
     int maxFfmpegLevel() const { return maxFfmpegLevel_; }
 
 private:
+    // Queues a line, or counts it when it is the last one again; under mutex_.
+    void queue(int level, std::string message);
+    void queueRepeats();
+
     TranscodeObserver& observer_;
     int maxLevel_;
     int maxFfmpegLevel_;
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::string>> queued_;
+    std::pair<int, std::string> last_{-1, {}};  // the last line queued
+    int64_t repeats_ = 0;                       // how often it came again since
     std::string lastError_;
     bool prematureEnd_ = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/transcode/InputFile.h"
 #include "engine/transcode/OutputFile.h"
 #include "engine/transcode/OutputPlan.h"
+#include "engine/transcode/PictureGaps.h"
 #include "engine/transcode/StageGroup.h"
 #include "engine/transcode/StreamPipeline.h"
 #include "engine/transcode/TaskLog.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 extern "C" {
@@ -41,13 +43,8 @@ struct MuxedSoFar {
     int64_t endUs = 0;  // media time written, microseconds
 };
 
-// How far an output may run past its source's stated length before the
-// task fails: no real source comes near it, while timestamps that jump
-// within a file would otherwise be filled with repeated frames for hours.
-int64_t outputLimitUs(int64_t statedUs)
-{
-    return 2 * statedUs + 60 * int64_t(AV_TIME_BASE);
-}
+// How a task that was not stopped ended.
+enum class Outcome { Stopped, Finished, Incomplete };
 
 void refuseOwnSource(const std::string& source, const std::string& output)
 {
@@ -66,27 +63,37 @@ VideoInput videoInputOf(const Decoder& decoder)
     in.width = context->width;
     in.height = context->height;
     in.format = context->pix_fmt;
-    in.timeBase = decoder.stream()->time_base;
+    in.timeBase = decoder.videoTimeBase();
     in.sampleAspect = context->sample_aspect_ratio;
     in.frameRate = decoder.frameRate();
+    return in;
+}
+
+AudioInput audioInput(int sampleRate, AVSampleFormat format, const AVChannelLayout& layout)
+{
+    AudioInput in;
+    in.sampleRate = sampleRate;
+    in.format = format;
+    if (layout.order != AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_copy(&in.layout, &layout);
+    else
+        av_channel_layout_default(&in.layout, layout.nb_channels);
+    // Audio is filtered on a clock of samples: frames that the filters cut
+    // to the encoder's frame size then keep exact, distinct times even when
+    // the container's own time base is coarse (one tick per MP3 frame in AVI).
+    in.timeBase = av_make_q(1, sampleRate);
     return in;
 }
 
 AudioInput audioInputOf(const Decoder& decoder)
 {
     const AVCodecContext* context = decoder.context();
-    AudioInput in;
-    in.sampleRate = context->sample_rate;
-    in.format = context->sample_fmt;
-    if (context->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_copy(&in.layout, &context->ch_layout);
-    else
-        av_channel_layout_default(&in.layout, context->ch_layout.nb_channels);
-    // Audio is filtered on a clock of samples: frames that the filters cut
-    // to the encoder's frame size then keep exact, distinct times even when
-    // the container's own time base is coarse (one tick per MP3 frame in AVI).
-    in.timeBase = av_make_q(1, context->sample_rate);
-    return in;
+    return audioInput(context->sample_rate, context->sample_fmt, context->ch_layout);
+}
+
+AudioInput audioInputOf(const AVFrame& frame)
+{
+    return audioInput(frame.sample_rate, AVSampleFormat(frame.format), frame.ch_layout);
 }
 
 class Task {
@@ -97,12 +104,15 @@ public:
     {
     }
 
-    // True when the whole source was converted; false when stopped.
-    bool run()
+    // Finished when the whole source was converted, Incomplete when all
+    // of a source that ends short was (see shortfall()).
+    Outcome run()
     {
         InputFile source(input_, !output_.DisableVideo, log_);
         OutputPlan plan = planOutput(output_, source, log_);
         OutputFile output(claim_, plan.container, log_);
+        PictureGaps gaps(source, log_);
+        gaps_ = &gaps;
 
         MuxQueue muxQueue(muxQueueLength, int(plan.video.has_value()) + int(plan.audio.has_value()));
         std::vector<std::unique_ptr<StreamPipeline>> pipelines(source.context()->nb_streams);
@@ -115,7 +125,6 @@ public:
 
         // Declared after everything its threads use, so that it cancels and
         // joins them before any of it goes.
-        statedUs_ = source.statedDurationUs();
         StageGroup stages(log_);
         stages.watch(muxQueue);
         for (auto& pipeline : pipelines)
@@ -129,7 +138,7 @@ public:
         bool whole = mux(muxQueue, stages, source, output);
         stages.join();  // a stage's failure is the task's
         if (!whole)
-            return false;
+            return Outcome::Stopped;
         if (plan.video)
             source.video()->checkHealth();
         if (plan.audio)
@@ -139,10 +148,15 @@ public:
         if (muxed_.packets == 0)
             throw TranscodeError(source.nothingToConvert() + ": not one frame of it could be converted",
                                  {FailureKind::NothingConverted, input_.FileName});
+        shortfall_ = source.shortfall();
+        if (shortfall_)
+            log_.warning(shortfall_->reason + "; what it holds was converted");
         output.finish();
         reportProgress(source, output, true);
-        return true;
+        return shortfall_ ? Outcome::Incomplete : Outcome::Finished;
     }
+
+    const std::optional<Shortfall>& shortfall() const { return shortfall_; }
 
 private:
     // The demuxer's stage: the source's packets to their streams' decoders.
@@ -234,8 +248,8 @@ private:
             in.sampleAspect = frame.sample_aspect_ratio;
             return FrameFilter::video(in, fixed);
         };
-        return std::make_unique<StreamPipeline>(decoder, std::move(filter), rebuild, std::move(encoder), stream->index,
-                                                muxQueue, &observer_);
+        return std::make_unique<StreamPipeline>(decoder, StreamFilters{std::move(filter), rebuild, std::nullopt},
+                                                std::move(encoder), stream->index, muxQueue, &observer_, gaps_);
     }
 
     std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output, MuxQueue& muxQueue)
@@ -245,31 +259,44 @@ private:
                                      ": no sound of it could be decoded",
                                  {FailureKind::DecodeFailed, input_.FileName});
         AudioInput in = audioInputOf(decoder);
-        FrameFilter filter = FrameFilter::audio(in, plan.filter);
+        StreamFilters filters{FrameFilter::audio(in, plan.filter), nullptr, std::nullopt};
         av_channel_layout_uninit(&in.layout);
         auto encoder = openAudioEncoder(plan.encoder, output_.FileName, log_);
-        filter.setFrameSize(encoder->frameSize());
+        const AudioOutput& out = plan.filter;
+        filters.rebuild = [out](const AVFrame& frame) {
+            AudioInput changed = audioInputOf(frame);
+            FrameFilter filter = FrameFilter::audio(changed, out);
+            av_channel_layout_uninit(&changed.layout);
+            return filter;
+        };
+        if (encoder->frameSize() > 0) {
+            AudioInput filtered;
+            filtered.sampleRate = out.sampleRate;
+            filtered.format = out.format;
+            av_channel_layout_copy(&filtered.layout, &out.layout);
+            filtered.timeBase = filters.first.timeBase();
+            AudioOutput same = out;
+            same.volume = 1.0;
+            filters.regroup = FrameFilter::audio(filtered, same);
+            filters.regroup->setFrameSize(encoder->frameSize());
+            av_channel_layout_uninit(&filtered.layout);
+        }
 
         AVStream* stream = output.addStream();
         encoder->copyParameters(stream->codecpar);
         stream->time_base = encoder->timeBase();
-        return std::make_unique<StreamPipeline>(decoder, std::move(filter), nullptr, std::move(encoder), stream->index,
-                                                muxQueue, nullptr);
+        return std::make_unique<StreamPipeline>(decoder, std::move(filters), std::move(encoder), stream->index, muxQueue,
+                                                nullptr, nullptr);
     }
 
     // After every packet written, and at least every `pollInterval` while
-    // none come: passes on the log, fails the task when its output runs far
-    // past the source's stated length, reports progress. False on a stop
+    // none come: passes on the log, reports progress. False on a stop
     // request.
     bool pulse(const InputFile& source, const OutputFile& output)
     {
         log_.deliver();
         if (observer_.stopRequested())
             return false;
-        if (statedUs_ > 0 && muxed_.endUs > outputLimitUs(statedUs_))
-            throw TranscodeError("The output of " + quotedPath(input_.FileName) + " runs past " + timeText(muxed_.endUs) +
-                                 ", far beyond the source's stated length of " + timeText(statedUs_) +
-                                 ": its timestamps are damaged");
         reportProgress(source, output, false);
         return true;
     }
@@ -286,7 +313,7 @@ private:
         progress.fps = seconds > 0 ? muxed_.videoFrames / seconds : 0;
         progress.quality = muxed_.quality;
         progress.currentSize = last ? output.finalSize() : output.bytesWritten();
-        progress.totalDuration = source.durationUs();
+        progress.totalDuration = source.progressTotalUs();
         // The encoders' last packets may reach a little past the source's end.
         progress.currentDuration = progress.totalDuration > 0 ? std::min(muxed_.endUs, progress.totalDuration)
                                                               : muxed_.endUs;
@@ -302,7 +329,8 @@ private:
     const TranscodeSettings& settings_;
     TaskLog& log_;
     MuxedSoFar muxed_;
-    int64_t statedUs_ = 0;  // the source's stated duration, read before the stages start
+    PictureGaps* gaps_ = nullptr;  // the video's, while run() runs
+    std::optional<Shortfall> shortfall_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastReport_ = Clock::now();
 };
@@ -321,16 +349,26 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
         if (!claimed)
             throw TranscodeError(claimed.failure());
         OutputClaim& claim = *claimed;
-        result.finished = Task(input, output, claim, observer, settings, log).run();
-        if (result.finished) {
+        Task task(input, output, claim, observer, settings, log);
+        const Outcome outcome = task.run();
+        if (outcome == Outcome::Stopped) {
+            log.info("Stopped: " + quotedPath(output.FileName) + " was not written");
+        } else {
+            result.finished = outcome == Outcome::Finished;
+            result.incomplete = outcome == Outcome::Incomplete;
             result.outputPath = claim.target().path;
             // The claim names the file by its folder's full path: "out/clip.avi"
             // given as the output is the same file, not a taken name.
             if (!sameFile(result.outputPath, output.FileName))
                 log.warning("The output name " + quotedPath(output.FileName) + " was taken by another file; " +
                             quotedPath(input.FileName) + " was converted to " + quotedPath(result.outputPath));
-        } else {
-            log.info("Stopped: " + quotedPath(output.FileName) + " was not written");
+        }
+        if (const std::optional<Shortfall>& shortfall = task.shortfall(); result.incomplete && shortfall) {
+            result.error = shortfall->reason;
+            result.failure = {.kind = FailureKind::SourceTruncated,
+                              .file = input.FileName,
+                              .atUs = shortfall->reachedUs,
+                              .ofUs = shortfall->statedUs > 0 ? shortfall->statedUs : -1};
         }
     } catch (const TranscodeError& error) {
         result.failed = true;
@@ -346,6 +384,7 @@ TranscodeResult runTask(const TInputOptions& input, const TOutputOptions& output
     }
     if (result.failed && result.failure.file.empty())
         result.failure.file = input.FileName;
+    log.closeRepeats();
     if (result.failed)
         log.add(3, result.error);
     log.deliver();

@@ -164,6 +164,30 @@ TEST(WorkerProtocol, WorkerMessagesRoundTrip)
     }
 }
 
+// An incomplete task's output, its reason and its facts (the time reached
+// and the length stated) cross together, whatever bytes the names hold.
+TEST(WorkerProtocol, AnIncompleteEndCarriesTheOutputTheReasonAndBothTimes)
+{
+    engine::TranscodeResult incomplete;
+    incomplete.incomplete = true;
+    incomplete.outputPath = "/out/a\tb c.avi";
+    incomplete.error = "The source '/v/a\tb.mkv' ends at 00:00:06.02 of 00:00:12.02: the file is truncated or damaged";
+    incomplete.failure = {
+        .kind = engine::FailureKind::SourceTruncated, .file = "/v/a\tb.mkv", .atUs = 6'020'000, .ofUs = 12'020'000};
+    const std::string line = protocol::endLine(incomplete);
+    ASSERT_EQ(line.find('\n'), line.size() - 1);
+    auto end = protocol::parseWorkerMessage(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(end) << line;
+    EXPECT_TRUE(end->result.incomplete);
+    EXPECT_FALSE(end->result.finished || end->result.failed);
+    EXPECT_EQ(end->result.outputPath, incomplete.outputPath);
+    EXPECT_EQ(end->result.error, incomplete.error);
+    EXPECT_EQ(end->result.failure.kind, engine::FailureKind::SourceTruncated);
+    EXPECT_EQ(end->result.failure.file, incomplete.failure.file);
+    EXPECT_EQ(end->result.failure.atUs, 6'020'000);
+    EXPECT_EQ(end->result.failure.ofUs, 12'020'000);
+}
+
 // A failure's kind and facts cross with its message, whatever bytes the
 // file name holds; a kind this build does not know, or a line without facts
 // (an older worker's), reads as Other and keeps what it can.

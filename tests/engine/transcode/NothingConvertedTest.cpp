@@ -7,7 +7,9 @@
 
 #include "RecordingObserver.h"
 #include "engine/transcode/Transcoder.h"
+#include "support/DamagedMedia.h"
 #include "support/FileSizeLimit.h"
+#include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
 
@@ -15,7 +17,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -25,22 +26,6 @@ namespace {
 constexpr long outputSizeLimit = 16L << 20;
 constexpr long memoryLimit = 1L << 30;
 constexpr int secondsLimit = 120;
-
-// `path`'s first stream header set to `scale`/`rate` seconds per frame.
-void setFrameLength(const std::string& path, uint32_t scale, uint32_t rate)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), {});
-    const size_t at = data.find("strh");
-    ASSERT_NE(at, std::string::npos) << "no stream header in " << path;
-    // dwScale and dwRate follow fccType, fccHandler, dwFlags, wPriority,
-    // wLanguage and dwInitialFrames.
-    for (int i = 0; i < 4; ++i) {
-        data[at + 28 + size_t(i)] = char(scale >> (8 * i));
-        data[at + 32 + size_t(i)] = char(rate >> (8 * i));
-    }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
 
 struct Damage {
     const char* name;
@@ -63,7 +48,7 @@ std::string damagedSource(const testsupport::TempDir& dir, const Damage& damage)
                   " -frames:v " + std::to_string(damage.frames) + " -c:v mjpeg " + testsupport::shellQuote(path)),
               0);
     if (damage.scale)
-        setFrameLength(path, damage.scale, 1);
+        testsupport::setAviFrameLength(path, damage.scale, 1);
     return path;
 }
 
@@ -110,33 +95,28 @@ const Damage damages[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, NothingConverted, testing::ValuesIn(damages),
                          [](const testing::TestParamInfo<Damage>& tested) { return std::string(tested.param.name); });
 
-// A last frame of ten hours, a length that may be true, is repeated to its
-// end as the command line repeats it: frame by frame, with progress, and
-// stopped when asked, not made all at once into memory.
-TEST(LongLastFrame, IsRepeatedFrameByFrameAndSeesAStopRequest)
+// A last frame of ten hours in a file of a few kilobytes without sound is
+// more than the file accounts for: it is shown for one frame, with a
+// warning, where the command line repeats it for ten hours.
+TEST(LongLastFrame, WithoutSoundIsShownForOneFrame)
 {
     testsupport::TempDir dir;
     engine::TInputOptions input;
     input.FileName = damagedSource(dir, {"TenHours", 1, "25", 36000});
     const engine::TOutputOptions output = mpegOutput(dir);
-    engine::TranscodeSettings settings;
-    settings.progressIntervalMs = 0;
 
     testsupport::ChildReport report = testsupport::runWithLimits(outputSizeLimit, memoryLimit, secondsLimit, [&] {
         testsupport::RecordingObserver observer;
-        observer.stopWhen = [](const testsupport::RecordingObserver& seen) {
-            return !seen.reports.empty() && seen.reports.back().currentDuration > 10'000'000;
-        };
-        engine::TranscodeResult result = engine::transcode(input, output, observer, settings);
-        if (result.finished || result.failed)
-            return std::string(result.finished ? "finished " : "failed ") + result.error;
-        return "stopped at " + std::to_string(observer.reports.back().currentDuration / 1'000'000) + " s";
+        engine::TranscodeResult result = engine::transcode(input, output, observer);
+        return std::string(result.finished ? "finished " : "not finished ") + result.error +
+               (observer.logged("the gap is left out") ? "" : " (no warning)");
     });
 
     ASSERT_TRUE(report.exited);
-    ASSERT_EQ(report.text.rfind("stopped at ", 0), 0u) << report.text;
-    EXPECT_LT(std::stoi(report.text.substr(std::strlen("stopped at "))), 60) << "no progress reported through the fill";
-    EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "the output or its temporary file was left";
+    EXPECT_EQ(report.text, "finished ");
+    auto probed = testsupport::ffprobe(output.FileName);
+    ASSERT_TRUE(probed);
+    EXPECT_LT(probed->duration, 1.0);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Sources whose timestamps jump far ahead in the middle: the task ends with
-// the ffmpeg command line's output length, sees a stop request and reports
-// progress while the frame-rate filter repeats a frame across a gap, and
-// fails when its output runs far past the source's stated length, instead
-// of writing until the disk is full.
+// Sources whose timestamps jump far ahead or back in the middle: the task
+// ends with the ffmpeg command line's output length, sees a stop request
+// and reports progress while the frame-rate filter repeats a frame across
+// a gap, and leaves out a gap that the source cannot account for instead
+// of writing repeats for hours.
 
 #include "RecordingObserver.h"
 #include "engine/transcode/Transcoder.h"
+#include "support/DamagedMedia.h"
 #include "support/FileSizeLimit.h"
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
@@ -13,10 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -28,13 +27,15 @@ namespace {
 constexpr long outputSizeLimit = 16L << 20;
 
 // A 2-second source whose second half is `jump` seconds later, made by the
-// ffmpeg command line: `videoArgs` chooses the codec, the name the container.
+// ffmpeg command line: `videoArgs` chooses the codec, the name the container;
+// `soundInput` adds a sound source.
 std::string jumpingSource(const testsupport::TempDir& dir, const std::string& name, const std::string& jump,
-                          const std::string& videoArgs)
+                          const std::string& videoArgs, const std::string& soundInput = "")
 {
     const std::string path = dir.file(name);
     const int status = testsupport::runCommand(
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 50 -vf "
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 " + soundInput +
+        " -frames:v 50 -vf "
         "\"setpts='if(gte(N,25),PTS+" +
         jump + "/TB,PTS)'\" -fps_mode passthrough " + videoArgs + " " + testsupport::shellQuote(path));
     EXPECT_EQ(status, 0) << "ffmpeg could not make " << path;
@@ -55,6 +56,8 @@ struct Jump {
     const char* file;
     const char* seconds;
     const char* videoArgs;
+    // The two halves change places: the timestamps jump back by as much.
+    bool backwards = false;
 };
 
 void PrintTo(const Jump& jump, std::ostream* out)
@@ -70,6 +73,8 @@ TEST_P(TimestampJump, EndsWithTheOutputLengthOfTheFfmpegCommandLine)
     testsupport::TempDir dir;
     engine::TInputOptions input;
     input.FileName = jumpingSource(dir, jump.file, jump.seconds, jump.videoArgs);
+    if (jump.backwards)
+        testsupport::swapMatroskaClusters(input.FileName);
     const std::string reference = dir.file("reference.avi");
     ASSERT_EQ(testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(input.FileName) +
                                       " -an -c:v mpeg4 " + testsupport::shellQuote(reference)),
@@ -95,6 +100,10 @@ const Jump jumps[] = {
     // The ffmpeg command line drops timestamps this far off and goes on from
     // where the stream was.
     {"MatroskaTenMillionSeconds", "jump.mkv", "10000000", "-c:v libx264"},
+    {"MatroskaBackTenMillionSeconds", "jump.mkv", "10000000", "-c:v libx264 -g 25", true},
+    // A plausible gap in a file that states no length (a live recording's):
+    // filled, however long the output gets beside what the file states.
+    {"MatroskaWithoutLengthSeventyThreeSeconds", "jump.mkv", "73", "-c:v libx264 -bf 0 -live 1"},
     // In MPEG-TS the timestamps may restart: a jump of more than 10 s moves
     // the rest back in line.
     {"TransportStreamHundredSeconds", "jump.ts", "100", "-c:v libx264 -bf 0"},
@@ -103,14 +112,15 @@ const Jump jumps[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, TimestampJump, testing::ValuesIn(jumps),
                          [](const testing::TestParamInfo<Jump>& tested) { return std::string(tested.param.name); });
 
-// A gap of 1000 s, a plausible timestamp, is filled with repeated frames,
-// as the command line fills it; the task still reports its progress through
-// the gap and stops when asked to.
+// A gap of 1000 s that the sound runs through is filled with repeated
+// frames, as the command line fills it; the task still reports its
+// progress through the gap and stops when asked to.
 TEST(TimestampGap, RepeatedFramesReportProgressAndSeeAStopRequest)
 {
     testsupport::TempDir dir;
     engine::TInputOptions input;
-    input.FileName = jumpingSource(dir, "gap.mkv", "1000", "-c:v libx264 -bf 0");
+    input.FileName = jumpingSource(dir, "gap.mkv", "1000", "-c:v libx264 -bf 0 -c:a libmp3lame -b:a 8k -ac 1",
+                                   "-f lavfi -i sine=r=8000:duration=1002");
     const engine::TOutputOptions output = aviOutput(dir);
     engine::TranscodeSettings settings;
     settings.progressIntervalMs = 0;
@@ -128,38 +138,28 @@ TEST(TimestampGap, RepeatedFramesReportProgressAndSeeAStopRequest)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "the output or its temporary file was left";
 }
 
-// `path` with the duration its Matroska header states set to `seconds`.
-void stateDuration(const std::string& path, double seconds)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), {});
-    const size_t at = data.find("\x44\x89\x88");  // Duration, an 8-byte float in milliseconds
-    ASSERT_NE(at, std::string::npos) << "no duration in " << path;
-    uint64_t bits = std::bit_cast<uint64_t>(seconds * 1000);
-    for (int i = 0; i < 8; ++i)
-        data[at + 3 + size_t(i)] = char(bits >> (56 - 8 * i));
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-}
-
-TEST(TimestampGap, AnOutputFarPastTheStatedLengthFailsInsteadOfWritingOn)
+// A gap of ten hours without sound in a file of a hundred kilobytes is not
+// filled (the command line writes ten hours of repeats): the task ends
+// within seconds with the two seconds of pictures and says so.
+TEST(TimestampGap, AGapTheSourceCannotAccountForIsLeftOut)
 {
     testsupport::TempDir dir;
     engine::TInputOptions input;
-    input.FileName = jumpingSource(dir, "gap.mkv", "1000", "-c:v libx264 -bf 0");
-    stateDuration(input.FileName, 2.0);
+    input.FileName = jumpingSource(dir, "gap.mkv", "36000", "-c:v libx264 -bf 0");
     const engine::TOutputOptions output = aviOutput(dir);
 
     testsupport::ChildReport report = testsupport::runWithFileSizeLimit(outputSizeLimit, [&] {
         testsupport::RecordingObserver observer;
         engine::TranscodeResult result = engine::transcode(input, output, observer);
-        return std::string(result.failed ? "failed " : "not failed ") + result.error;
+        return std::string(result.finished ? "finished " : "not finished ") + result.error +
+               (observer.logged("for 10:00:00") && observer.logged("the gap is left out") ? "" : " (no warning)");
     });
 
     ASSERT_TRUE(report.exited);
-    EXPECT_EQ(report.text.rfind("failed ", 0), 0u) << report.text;
-    EXPECT_NE(report.text.find("'" + input.FileName + "'"), std::string::npos) << report.text;
-    EXPECT_NE(report.text.find("stated length of 00:00:02.00"), std::string::npos) << report.text;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "the output or its temporary file was left";
+    EXPECT_EQ(report.text, "finished ");
+    auto probed = testsupport::ffprobe(output.FileName);
+    ASSERT_TRUE(probed);
+    EXPECT_NEAR(probed->duration, 2.0, 0.2);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Bad input ends a task with an error that names the file and the reason,
 // never with a crash or a finished result; a failed or stopped task leaves
 // no file under the output name and does not touch a file that was there.
+// (A source that is merely cut short is converted as far as it goes:
+// DamagedSourceTest.)
 
 #include "RecordingObserver.h"
 #include "engine/transcode/Transcoder.h"
@@ -35,36 +37,6 @@ std::string clip()
 void writeAll(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
-}
-
-// A 20-second clip, long enough for a cut of a few percent to lose more
-// than a second.
-std::string longClip()
-{
-    return testsupport::makeClip({"transcode-errors-20s.mp4", 20.0, 320, 240, "25", 44100, 2, "-movflags +faststart"});
-}
-
-// `source` remuxed to Matroska and cut to `fraction` of its size.
-std::string truncatedCopy(const testsupport::TempDir& dir, const std::string& source, double fraction)
-{
-    std::string copy = dir.file("truncated.mkv");
-    testsupport::runCommand("ffmpeg -nostdin -v error -y -i " + testsupport::shellQuote(source) + " -c copy " +
-                            testsupport::shellQuote(copy));
-    fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
-    return copy;
-}
-
-// An MP3 file of `seconds` of tone, cut to `fraction` of its size: its
-// header still states the whole length, and its reader says nothing of
-// the missing end.
-std::string cutMp3(const testsupport::TempDir& dir, double seconds, double fraction)
-{
-    std::string copy = dir.file("cut.mp3");
-    fs::copy_file(testsupport::makeClip({"transcode-errors-tone-" + std::to_string(int(seconds)) + "s.mp3", seconds, 0, 0,
-                                         "25", 8000, 1, "-c:a libmp3lame"}),
-                  copy);
-    fs::resize_file(copy, uintmax_t(double(fs::file_size(copy)) * fraction));
-    return copy;
 }
 
 // The clip with its header intact and its media data from `fraction` on
@@ -160,19 +132,6 @@ const Case cases[] = {
          return dir.file("notes.avi");
      },
      "Invalid data"},
-    {"TruncatedSource", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.5); }, "truncated"},
-    {"TruncatedByAFewPercent", [](auto& dir, auto&) { return truncatedCopy(dir, longClip(), 0.92); }, "truncated"},
-    // 1.5 s of 150 s missing: a share of the length would pass it.
-    {"LongSourceMissingASecondAndAHalf", [](auto& dir, auto&) { return cutMp3(dir, 150, 0.99); }, "truncated"},
-    // The demuxer's word, where the missing part is shorter than the margin.
-    {"ShortClipEndedPrematurely", [](auto& dir, auto&) { return truncatedCopy(dir, clip(), 0.92); }, "ended prematurely"},
-    {"ShortMp4EndedPrematurely",
-     [](auto& dir, auto&) {
-         fs::copy_file(clip(), dir.file("cut.mp4"));
-         fs::resize_file(dir.file("cut.mp4"), fs::file_size(dir.file("cut.mp4")) * 92 / 100);
-         return dir.file("cut.mp4");
-     },
-     "ended prematurely"},
     {"CorruptSource", [](auto& dir, auto&) { return corruptCopy(dir, 0.0); }, "Cannot decode"},
     {"CorruptAfterItsStart", [](auto& dir, auto&) { return corruptCopy(dir, 0.2); }, "' at 00:00:0"},
     {"OutputFolderMissing",

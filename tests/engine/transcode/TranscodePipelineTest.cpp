@@ -209,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, TranscodePause,
                          [](const testing::TestParamInfo<PauseCase>& tested) { return std::string(tested.param.name); });
 
 // The source is cut short while the task converts it: the demuxer meets
-// the cut while the stages behind it still hold earlier frames. With sound
-// only, the demuxer's own thread decodes and encodes it.
-void expectBreakMidWayFailsAndLeavesNothing(bool soundOnly)
+// the cut while the stages behind it still hold earlier frames, which are
+// converted and kept, incomplete. With sound only, the demuxer's own thread
+// decodes and encodes it.
+void expectBreakMidWayIsIncompleteAndKeepsTheOutput(bool soundOnly)
 {
     testsupport::TempDir dir;
     std::string source = dir.file("source.mp4");
@@ -246,22 +247,25 @@ void expectBreakMidWayFailsAndLeavesNothing(bool soundOnly)
     }
 
     ASSERT_TRUE(cut) << "the task ended before its source could be cut";
-    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(result.incomplete) << result.error;
     EXPECT_FALSE(result.finished);
+    EXPECT_FALSE(result.failed);
     EXPECT_NE(result.error.find("'" + source + "'"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
     EXPECT_TRUE(observer.logged(result.error));
-    EXPECT_TRUE(fs::is_empty(dir.file("out"))) << "a failed task left a file";
+    EXPECT_EQ(result.outputPath, output.FileName);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("out")), {}), 1) << "not exactly the output was left";
+    EXPECT_TRUE(testsupport::ffprobe(output.FileName));
 }
 
-TEST(TranscodeSourceBreaks, MidWayFailsNamingTheSourceAndLeavesNothing)
+TEST(TranscodeSourceBreaks, MidWayIsIncompleteNamingTheSourceAndKeepsTheOutput)
 {
-    expectBreakMidWayFailsAndLeavesNothing(false);
+    expectBreakMidWayIsIncompleteAndKeepsTheOutput(false);
 }
 
-TEST(TranscodeSourceBreaks, MidWayWithSoundOnlyFailsNamingTheSourceAndLeavesNothing)
+TEST(TranscodeSourceBreaks, MidWayWithSoundOnlyIsIncompleteAndKeepsTheOutput)
 {
-    expectBreakMidWayFailsAndLeavesNothing(true);
+    expectBreakMidWayIsIncompleteAndKeepsTheOutput(true);
 }
 
 }  // namespace
