@@ -145,6 +145,7 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
     switch (result) {
     case TaskResult::Finished: return name + ": finished";
     case TaskResult::Failed: return name + ": failed: " + detail;
+    case TaskResult::Skipped: return name + ": skipped, already converted into " + detail;
     case TaskResult::Stopped: break;
     }
     return name + ": stopped";
@@ -152,7 +153,8 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
 
 void ProgressDisplay::ended(int task, TaskResult result, const std::string& detail)
 {
-    const run::BatchProgress::End end = result == TaskResult::Finished ? run::BatchProgress::End::Finished
+    const bool done = result == TaskResult::Finished || result == TaskResult::Skipped;
+    const run::BatchProgress::End end = done                           ? run::BatchProgress::End::Finished
                                         : result == TaskResult::Failed ? run::BatchProgress::End::Failed
                                                                        : run::BatchProgress::End::Stopped;
     batch_.ended(task, end, now_());
@@ -162,7 +164,7 @@ void ProgressDisplay::ended(int task, TaskResult result, const std::string& deta
         clearBlock();
     out_ << endText(task, result, detail) << "\n";
     out_.flush();
-    if (result == TaskResult::Finished)
+    if (done)
         results_ << detail << pathEnd_ << std::flush;
     if (live)
         drawBlock();
@@ -177,6 +179,11 @@ void ProgressDisplay::finished(int task, const std::string& outputPath)
 void ProgressDisplay::failed(int task, const std::string& reason)
 {
     ended(task, TaskResult::Failed, reason);
+}
+
+void ProgressDisplay::skipped(int task, const std::string& outputPath)
+{
+    ended(task, TaskResult::Skipped, outputPath);
 }
 
 void ProgressDisplay::stopped(int task)

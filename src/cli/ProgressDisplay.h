@@ -41,6 +41,9 @@ public:
     void finished(int task, const std::string& outputPath);
     void failed(int task, const std::string& reason);
     void stopped(int task);
+    // Not converted again: `outputPath` holds its finished output, which
+    // goes to `results` as a finished task's does.
+    void skipped(int task, const std::string& outputPath);
     // Any other line (a warning), kept above the live block.
     void message(const std::string& line);
 

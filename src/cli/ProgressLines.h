@@ -8,6 +8,7 @@
 //   end       task=0  result=finished  file=a.mkv  output=/out/a.avi
 //   end       task=1  result=failed    file=b.mkv  reason=...
 //   end       task=2  result=stopped   file=c.mkv
+//   end       task=3  result=skipped   file=d.mkv  output=/out/d.avi
 //   message   text=...
 //
 // A tab, a newline or a backslash in a value is written \t, \n or \\, so
@@ -36,9 +37,10 @@ struct BatchFigures {
 };
 std::string batchLine(const BatchFigures& figures);
 
-// `detail` is the output of a finished task, the reason of a failed one,
-// and nothing for a stopped one.
-enum class TaskResult { Finished, Failed, Stopped };
+// `detail` is the output of a finished task (or of a skipped one, whose
+// output an earlier run wrote), the reason of a failed one, and nothing for
+// a stopped one.
+enum class TaskResult { Finished, Failed, Stopped, Skipped };
 std::string endLine(int task, const std::string& file, TaskResult result, const std::string& detail = {});
 
 std::string messageLine(const std::string& text);
