@@ -35,8 +35,8 @@ std::optional<Shard> shardOf(const std::string& text, std::string& reason)
         return std::nullopt;
     }
     if (*index >= *count) {
-        reason = "--shard '" + text + "': K must be less than N (K counts from 0: 0/" + std::to_string(*count) +
-                 " to " + std::to_string(*count - 1) + "/" + std::to_string(*count) + ")";
+        reason = "--shard '" + text + "': K must be less than N (K counts from 0: 0/" + std::to_string(*count) + " to " +
+                 std::to_string(*count - 1) + "/" + std::to_string(*count) + ")";
         return std::nullopt;
     }
     return Shard{*index, *count};

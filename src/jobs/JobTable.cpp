@@ -91,6 +91,7 @@ void JobTable::swap(int a, int b)
     showRow(a);
     showRow(b);
     view_->setUpdatesEnabled(true);
+    emit rowsChanged();
 }
 
 void JobTable::clear()
@@ -128,6 +129,7 @@ void JobTable::setCaption(int row, const QString& text)
 {
     jobs_.setCaption(row, text.toStdString());
     view_->item(row, 0)->setText(text);
+    emit rowsChanged();
 }
 
 QString JobTable::subItem(int row, int subItem) const

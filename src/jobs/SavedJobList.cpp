@@ -13,25 +13,17 @@ const std::string kHeader = "QuorvinXvid job list";
 
 // The output record's fields by name, as data.
 const std::pair<const char*, std::string TOutputOptions::*> kTextFields[] = {
-    {"FileName", &TOutputOptions::FileName},
-    {"FileExt", &TOutputOptions::FileExt},
-    {"FileFormat", &TOutputOptions::FileFormat},
-    {"VideoCodec", &TOutputOptions::VideoCodec},
-    {"VideoPreset", &TOutputOptions::VideoPreset},
-    {"VideoTag", &TOutputOptions::VideoTag},
-    {"VideoFilters", &TOutputOptions::VideoFilters},
-    {"FrameSize", &TOutputOptions::FrameSize},
-    {"FrameRate", &TOutputOptions::FrameRate},
-    {"FrameAspectRatio", &TOutputOptions::FrameAspectRatio},
-    {"AudioCodec", &TOutputOptions::AudioCodec},
-    {"AudioLanguage", &TOutputOptions::AudioLanguage},
+    {"FileName", &TOutputOptions::FileName},         {"FileExt", &TOutputOptions::FileExt},
+    {"FileFormat", &TOutputOptions::FileFormat},     {"VideoCodec", &TOutputOptions::VideoCodec},
+    {"VideoPreset", &TOutputOptions::VideoPreset},   {"VideoTag", &TOutputOptions::VideoTag},
+    {"VideoFilters", &TOutputOptions::VideoFilters}, {"FrameSize", &TOutputOptions::FrameSize},
+    {"FrameRate", &TOutputOptions::FrameRate},       {"FrameAspectRatio", &TOutputOptions::FrameAspectRatio},
+    {"AudioCodec", &TOutputOptions::AudioCodec},     {"AudioLanguage", &TOutputOptions::AudioLanguage},
 };
 
 const std::pair<const char*, int32_t TOutputOptions::*> kNumberFields[] = {
-    {"VideoBitrate", &TOutputOptions::VideoBitrate},
-    {"AudioChannels", &TOutputOptions::AudioChannels},
-    {"AudioSampleRate", &TOutputOptions::AudioSampleRate},
-    {"AudioBitrate", &TOutputOptions::AudioBitrate},
+    {"VideoBitrate", &TOutputOptions::VideoBitrate},       {"AudioChannels", &TOutputOptions::AudioChannels},
+    {"AudioSampleRate", &TOutputOptions::AudioSampleRate}, {"AudioBitrate", &TOutputOptions::AudioBitrate},
     {"AudioVolume", &TOutputOptions::AudioVolume},
 };
 

@@ -18,6 +18,7 @@ public:
     void showInfo(const QString& text) override;
     void showWarning(const QString& caption, const QString& text) override;
     void showError(const QString& text) override;
+    int ask(const QString& text, const QStringList& choices) override;
 
     QString chooseOpenFile(const QString& title, const QString& filter) override;
     QStringList chooseOpenFiles(const QString& title, const QString& filter) override;
@@ -33,6 +34,7 @@ public:
     QString executableFolder() const override;
     QString homeFolder() const override;
     QString configFolder() const override;
+    QString stateFolder() const override;
     QString programDataFile(const QString& relativePath) const override;
 
 private:

@@ -117,7 +117,11 @@ TEST(SavedJobList, ABrokenListIsSetAsideWithALogLineAndNeverOffered)
         {"torn", whole.substr(0, whole.find('\n', whole.size() / 2) + 1), "cut short"},
         {"empty", "", "the file is empty"},
         {"newer", "QuorvinXvid job list\t2\njob\twaiting\nend\t1\n", "a list of version 2, not 1"},
-        {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0garbage", 17), "not a saved job list"},
+        {"garbage",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0garbage",
+                     17),
+         "not a saved job list"},
         {"miscounted", "QuorvinXvid job list\t1\njob\twaiting\nsource\t/a.mkv\nend\t2\n", "counts 2 jobs"},
         {"unknown line", "QuorvinXvid job list\t1\njob\twaiting\ncolour\tred\nend\t1\n", "line 3"},
         {"unknown state", "QuorvinXvid job list\t1\njob\tdone\nend\t1\n", "unknown state"},
@@ -148,9 +152,9 @@ TEST(SavedJobList, ABrokenListIsSetAsideWithALogLineAndNeverOffered)
     EXPECT_EQ(folder.log.size(), setAside);
     for (const auto& c : cases) {
         const std::string file = (folder.path / (std::string(c.name) + ".jobs")).string();
-        EXPECT_TRUE(std::any_of(folder.log.begin(), folder.log.end(),
-                                [&](const std::string& line) { return line.starts_with("job list " + file + " is not offered"); }))
-            << c.name;
+        EXPECT_TRUE(std::any_of(folder.log.begin(), folder.log.end(), [&](const std::string& line) {
+            return line.starts_with("job list " + file + " is not offered");
+        })) << c.name;
         EXPECT_TRUE(fs::exists(folder.path / (std::string(c.name) + ".unreadable"))) << c.name;
     }
     // Set aside once: the next window is not told again.
@@ -181,7 +185,9 @@ TEST(SavedJobList, AListAdoptedOrGivenUpIsNeverOfferedAgain)
     for (const bool adopt : {true, false}) {
         SCOPED_TRACE(adopt ? "adopted" : "given up");
         StoreFolder folder;
-        { ASSERT_TRUE(folder.store()->save(everyField())); }
+        {
+            ASSERT_TRUE(folder.store()->save(everyField()));
+        }
         {
             auto next = folder.store();
             const auto left = next->leftLists();
