@@ -84,7 +84,8 @@ jobs::SourceAdder MainWindow::sourceAdder()
     hooks.hasRoom = [this] { return jobTable().acceptsMore(); };
     hooks.choicesFor = [this](const std::string& source) { return choicesFor(source); };
     hooks.appendJob = [this](const jobs::NewJob& job) { appendJob(job); };
-    return jobs::SourceAdder(converter(), std::move(hooks), jobs::localeDecimalSeparator());
+    return jobs::SourceAdder(jobs::ConverterTasks(converter(), jobTable()), std::move(hooks),
+                             jobs::localeDecimalSeparator());
 }
 
 // The source becomes the file being added and the file to preview (nothing
@@ -104,7 +105,7 @@ void MainWindow::appendJob(const jobs::NewJob& job)
     QStringList cells;
     for (const std::string& text : job.subItems)
         cells << QString::fromStdString(text);
-    jobTable().append(QString::fromStdString(job.sourcePath), cells, job.input, job.output);
+    jobTable().append(QString::fromStdString(job.sourcePath), cells, job.input, job.output, job.facts);
     commands_.apply(CommandEvent::SourceAdded);
 }
 

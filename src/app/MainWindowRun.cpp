@@ -116,7 +116,9 @@ void MainWindow::connectDesktop()
 void MainWindow::desktopFollows(run::BatchEvent event)
 {
     switch (event) {
-    case run::BatchEvent::Started: desktop_->started(run::plannedTasks(jobTable()), optionsDialog_->filesAtOnce()); break;
+    case run::BatchEvent::Started:
+        desktop_->started(run::plannedTasks(jobTable(), *batch_), optionsDialog_->filesAtOnce());
+        break;
     case run::BatchEvent::Paused: desktop_->paused(); break;
     case run::BatchEvent::Resumed: desktop_->resumed(); break;
     case run::BatchEvent::Stopping: desktop_->stopping(); break;
@@ -130,14 +132,22 @@ QString MainWindow::batchTitle() const
     return status.isEmpty() ? kApplicationTitle : kApplicationTitle + QStringLiteral(" - ") + status;
 }
 
-// The title, and each running row's time left as its progress cell's tool tip.
+// The title, and each running task's time left as the tool tip of its
+// job's progress cell, wherever the job is now; other rows have none.
 void MainWindow::showBatchStatus()
 {
     setWindowTitle(batchTitle());
     jobs::JobListView* view = jobTable().view();
+    QStringList tips;
+    for (int row = 0; row < view->rowCount(); ++row)
+        tips << QString();
+    for (int task = 0; batch_ && task < batch_->taskCount(); ++task) {
+        if (const std::optional<int> row = batch_->rowOfTask(task))
+            tips[*row] = desktop_->taskTimeLeft(task);
+    }
     for (int row = 0; row < view->rowCount(); ++row) {
         if (QTableWidgetItem* cell = view->item(row, jobs::siProgress + 1))
-            cell->setToolTip(desktop_->taskTimeLeft(row));
+            cell->setToolTip(tips[row]);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "jobs/JobList.h"
 
-#include <charconv>
 #include <stdexcept>
 #include <utility>
 
@@ -21,8 +20,17 @@ int JobList::checkedSubItem(int subItem)
     return subItem;
 }
 
+namespace {
+
+std::string taskNumberText(std::optional<TaskLink> task)
+{
+    return task ? std::to_string(task->index + 1) : std::string();
+}
+
+}  // namespace
+
 int JobList::append(const std::string& caption, const SubItemTexts& subItems, const engine::TInputOptions& input,
-                    const engine::TOutputOptions& output)
+                    const engine::TOutputOptions& output, const JobFacts& facts)
 {
     if (full())
         return -1;
@@ -30,7 +38,8 @@ int JobList::append(const std::string& caption, const SubItemTexts& subItems, co
     const int slot = slots_.store(input, output);
     if (slot != row)
         throw std::logic_error("option slot " + std::to_string(slot) + " does not belong to new row " + std::to_string(row));
-    jobs_.push_back(Job{++lastId_, caption, subItems});
+    jobs_.push_back(Job{++lastId_, caption, subItems, facts});
+    jobs_.back().subItems[siTaskNumber] = taskNumberText(facts.task);
     return row;
 }
 
@@ -59,6 +68,8 @@ const std::string& JobList::subItem(int row, int subItem) const
 
 void JobList::setSubItem(int row, int subItem, const std::string& text)
 {
+    if (subItem == siTaskNumber)
+        throw std::logic_error("sub-item 7 shows the job's task; link the task instead of writing '" + text + "'");
     jobs_.at(checked(row)).subItems[checkedSubItem(subItem)] = text;
 }
 
@@ -71,16 +82,11 @@ std::optional<int> JobList::rowOf(JobId id) const
     return std::nullopt;
 }
 
-std::optional<int> JobList::taskOf(int row) const
+void JobList::setTask(int row, std::optional<TaskLink> task)
 {
-    const std::string& text = subItem(row, siTaskNumber);
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty())
-        return std::nullopt;
-    if (error != std::errc() || end != text.data() + text.size() || number < 1)
-        throw std::runtime_error("job " + std::to_string(row + 1) + " has no task number: '" + text + "'");
-    return number - 1;
+    Job& job = jobs_.at(checked(row));
+    job.facts.task = task;
+    job.subItems[siTaskNumber] = taskNumberText(task);
 }
 
 }  // namespace jobs

@@ -25,10 +25,24 @@ using JobId = std::uint64_t;
 
 using SubItemTexts = std::array<std::string, kSubItemCount>;
 
+// The converter's task that holds a job, by its index in the converter's
+// task list (counted from 0). Sub-item 7 shows it as index + 1.
+struct TaskLink {
+    int index = 0;
+    friend bool operator==(const TaskLink&, const TaskLink&) = default;
+};
+
+// What the list keeps of a job as values, beside the texts that show them.
+struct JobFacts {
+    int64_t durationUs = 0;        // the source's probed duration; not positive: unknown
+    std::optional<TaskLink> task;  // none: no task holds the job
+};
+
 struct Job {
     JobId id = 0;
     std::string caption;
-    SubItemTexts subItems;
+    SubItemTexts subItems;  // sub-item 7 shows facts.task
+    JobFacts facts;
 };
 
 class JobList {
@@ -38,9 +52,10 @@ public:
     bool full() const { return size() >= kSlotCount || slots_.firstFree() < 0; }
 
     // Adds a job at the end with a new identity and stores its records in
-    // the next slot. Returns its row, or -1 (nothing written) when full.
+    // the next slot; its sub-item 7 shows its task. Returns its row, or -1
+    // (nothing written) when full.
     int append(const std::string& caption, const SubItemTexts& subItems, const engine::TInputOptions& input,
-               const engine::TOutputOptions& output);
+               const engine::TOutputOptions& output, const JobFacts& facts = {});
     // Removes the job of `row`; the jobs and slots after it move up.
     void remove(int row);
     // Exchanges two jobs and their slots.
@@ -51,6 +66,7 @@ public:
     const Job& at(int row) const { return jobs_.at(checked(row)); }
     void setCaption(int row, const std::string& text) { jobs_.at(checked(row)).caption = text; }
     const std::string& subItem(int row, int subItem) const;
+    // Any sub-item but 7, which only shows the job's task (setTask).
     void setSubItem(int row, int subItem, const std::string& text);
 
     // The row of a job, or nothing when it is no longer listed.
@@ -59,9 +75,10 @@ public:
     OptionSlots& optionSlots() { return slots_; }
     const OptionSlots& optionSlots() const { return slots_; }
 
-    // The engine task linked to a job, from its sub-item 7 (task index +
-    // 1); nothing when it holds none.
-    std::optional<int> taskOf(int row) const;
+    // The converter's task that holds the job of `row`, if any, and
+    // linking it to another (or none): sub-item 7 follows.
+    std::optional<TaskLink> taskOf(int row) const { return at(row).facts.task; }
+    void setTask(int row, std::optional<TaskLink> task);
 
 private:
     int checked(int row) const;

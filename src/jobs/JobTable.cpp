@@ -3,7 +3,6 @@
 #include "jobs/JobListView.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace jobs {
@@ -47,14 +46,14 @@ bool JobTable::acceptsMore()
 }
 
 int JobTable::append(const QString& caption, const QStringList& subItems, const engine::TInputOptions& input,
-                     const engine::TOutputOptions& output)
+                     const engine::TOutputOptions& output, const JobFacts& facts)
 {
     if (!acceptsMore())
         return -1;
     SubItemTexts texts;
     for (int k = 0; k < kSubItemCount; ++k)
         texts[k] = subItems.value(k).toStdString();
-    const int row = jobs_.append(caption.toStdString(), texts, input, output);
+    const int row = jobs_.append(caption.toStdString(), texts, input, output, facts);
     reshapeView([&] {
         view_->insertRow(row);
         showRow(row);
@@ -90,6 +89,14 @@ void JobTable::swap(int a, int b)
     view_->setUpdatesEnabled(false);
     showRow(a);
     showRow(b);
+    // A cell's tool tip tells about its job (a running job's time left).
+    for (int column = 0; column < kColumnCount; ++column) {
+        QTableWidgetItem* itemA = view_->item(a, column);
+        QTableWidgetItem* itemB = view_->item(b, column);
+        const QString tip = itemA->toolTip();
+        itemA->setToolTip(itemB->toolTip());
+        itemB->setToolTip(tip);
+    }
     view_->setUpdatesEnabled(true);
     emit rowsChanged();
 }
@@ -169,14 +176,11 @@ QStringList JobTable::subItemOfEveryRow(int subItem) const
     return result;
 }
 
-void JobTable::linkTasks(const std::vector<JobId>& jobOfTask)
+void JobTable::setTask(int row, std::optional<TaskLink> task)
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        const auto task = std::find(jobOfTask.begin(), jobOfTask.end(), jobId(row));
-        const QString number = task == jobOfTask.end() ? QString() : QString::number(task - jobOfTask.begin() + 1);
-        if (subItem(row, siTaskNumber) != number)
-            setSubItem(row, siTaskNumber, number);
-    }
+    jobs_.setTask(row, task);
+    view_->item(row, siTaskNumber + 1)->setText(textOf(jobs_.subItem(row, siTaskNumber)));
+    emit subItemWritten(row, siTaskNumber);
 }
 
 int JobTable::selectedRow() const

@@ -41,15 +41,16 @@ public:
     // before it does any work for a new job.
     bool acceptsMore();
 
-    // Adds a row at the end with its caption and sub-items (missing ones
-    // empty) and stores its records in the next slot. Does not select it.
-    // Returns the new row, or -1 when the list is full (refused as above,
-    // nothing written).
+    // Adds a row at the end with its caption, sub-items (missing ones
+    // empty; sub-item 7 shows the task of `facts`) and facts, and stores
+    // its records in the next slot. Does not select it. Returns the new
+    // row, or -1 when the list is full (refused as above, nothing written).
     int append(const QString& caption, const QStringList& subItems, const engine::TInputOptions& input,
-               const engine::TOutputOptions& output);
+               const engine::TOutputOptions& output, const JobFacts& facts = {});
     // Deletes row k; the slots after it move down one place.
     void remove(int row);
-    // Exchanges two rows, all 25 cells, and their slots, repainting once.
+    // Exchanges two rows, all 25 cells with their tool tips, and their
+    // slots, repainting once.
     void swap(int a, int b);
     // Deletes every row and frees every slot.
     void clear();
@@ -59,6 +60,7 @@ public:
     QString caption(int row) const;
     void setCaption(int row, const QString& text);
     QString subItem(int row, int subItem) const;
+    // Any sub-item but 7, which shows the job's task (setTask).
     void setSubItem(int row, int subItem, const QString& text);
     // The caption and the 24 sub-items of a row.
     QStringList cells(int row) const;
@@ -76,12 +78,13 @@ public:
     // A job's identity, and the row of a job (nothing when it is gone).
     JobId jobId(int row) const { return jobs_.at(row).id; }
     std::optional<int> rowOf(JobId id) const { return jobs_.rowOf(id); }
-    // The engine task that holds the job of `row`, if any (sub-item 7).
-    std::optional<int> taskOf(int row) const { return jobs_.taskOf(row); }
-    // The engine's task list has been rebuilt: task i holds the job
-    // jobOfTask[i]. Every row's sub-item 7 names its job's task from now
-    // on, and is empty for a job that has none.
-    void linkTasks(const std::vector<JobId>& jobOfTask);
+    // What the list keeps of a job as values (its duration, its task).
+    const JobFacts& facts(int row) const { return jobs_.at(row).facts; }
+    // The converter's task that holds the job of `row`, if any, and linking
+    // the job to another task or none; sub-item 7 shows it. Only the
+    // converter's task list (ConverterTasks.h) links jobs.
+    std::optional<TaskLink> taskOf(int row) const { return jobs_.taskOf(row); }
+    void setTask(int row, std::optional<TaskLink> task);
 
     OptionSlots& optionSlots() { return jobs_.optionSlots(); }
     const OptionSlots& optionSlots() const { return jobs_.optionSlots(); }

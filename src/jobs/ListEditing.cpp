@@ -1,6 +1,7 @@
 #include "jobs/ListEditing.h"
 
-#include "engine/Converter.h"
+#include "engine/TaskFailure.h"
+#include "jobs/ConverterTasks.h"
 #include "jobs/JobColumns.h"
 #include "jobs/JobTable.h"
 #include "jobs/ListedNames.h"
@@ -8,35 +9,22 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <stdexcept>
-
 namespace jobs {
 
 int deleteJob(JobTable& table, engine::Converter& converter, int row)
 {
-    // A job without a task (one a refused submission did not reach) has
-    // nothing to remove from the engine.
-    const std::optional<int> task = table.taskOf(row);
-    if (task && !converter.RemoveTask(*task))
-        throw engine::FailureError("Cannot delete '" + table.caption(row).toStdString() + "': " + converter.LastErrMsg(),
-                                   converter.LastFailure());
+    ConverterTasks(converter, table).removeTaskOf(row);
     // No other row takes over the selection while the list shrinks.
     table.selectRow(-1);
     table.remove(row);
-    if (!task)
-        return table.rowCount();
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const std::optional<int> other = table.taskOf(r);
-        if (other && *other > *task)
-            table.setSubItem(r, siTaskNumber, QString::number(*other));
-    }
     return table.rowCount();
 }
 
 void clearJobs(JobTable& table, engine::Converter& converter)
 {
-    if (!converter.ClearTasks())
-        throw engine::FailureError("Cannot clear the list: " + converter.LastErrMsg(), converter.LastFailure());
+    ConverterTasks tasks(converter, table);
+    if (!tasks.clear())
+        throw engine::FailureError("Cannot clear the list: " + tasks.lastErrMsg(), tasks.lastFailure());
     table.clear();
 }
 

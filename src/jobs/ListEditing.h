@@ -16,9 +16,9 @@ namespace jobs {
 
 class JobTable;
 
-// Removes the job of `row` with its engine task, if it has one (the task
-// numbered in its sub-item 7), and lowers the task numbers above it by
-// one. Returns the rows left. Throws engine::FailureError, naming the reason, when the engine
+// Removes the job of `row` with its converter task, if it has one; the
+// jobs of later tasks are linked one lower (ConverterTasks.h). Returns the
+// rows left. Throws engine::FailureError, naming the reason, when the engine
 // refuses to remove the task; nothing is removed then.
 int deleteJob(JobTable& table, engine::Converter& converter, int row);
 

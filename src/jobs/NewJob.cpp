@@ -22,18 +22,18 @@ std::string durationText(int64_t durationUs)
 
 }  // namespace
 
-NewJob newJob(const std::string& sourcePath, const SourceFacts& facts, int taskIndex, const JobChoices& choices,
+NewJob newJob(const std::string& sourcePath, const SourceFacts& facts, TaskLink task, const JobChoices& choices,
               std::string_view decimalSeparator)
 {
     const profiles::ProfileFields& fields = choices.fields;
     NewJob job;
     job.sourcePath = sourcePath;
+    job.facts = {facts.durationUs, task};
 
     auto& cells = job.subItems;
     cells[siDuration] = durationText(facts.durationUs);
     cells[siSourceSize] = megabyteText(facts.fileSize, decimalSeparator);
     cells[siOutputName] = fileNameOf(fields.Video_OutPutFileName);
-    cells[siTaskNumber] = std::to_string(taskIndex + 1);
     cells[siProfileRow] = std::to_string(choices.rowProfileNumber);
     cells[siPreset] = choices.presetString;
     const profiles::EncodingTexts encoding = profiles::encodingTextsOf(fields);

@@ -3,6 +3,7 @@
 
 #include "engine/TaskRecords.h"
 #include "jobs/JobColumns.h"
+#include "jobs/JobList.h"
 #include "profiles/ProfileFields.h"
 
 #include <array>
@@ -30,17 +31,18 @@ struct SourceFacts {
 struct NewJob {
     std::string sourcePath;
     std::array<std::string, kSubItemCount> subItems;
+    JobFacts facts;  // the probed duration, the task
     engine::TInputOptions input;
     engine::TOutputOptions output;
 };
 
-// The job of engine task `taskIndex`: sub-item 0 the duration ("N/A" when
-// unknown), 1 the size, 2 the output file name, 3 to 6 empty, 7 the task
-// number (index + 1), 8 and 9 the choices, 10 to 23 the encoding texts of
-// the fields. The input record names the source, the output record is
+// The job of converter task `task`: sub-item 0 the duration ("N/A" when
+// unknown), 1 the size, 2 the output file name, 3 to 7 empty (the list
+// shows the task in 7), 8 and 9 the choices, 10 to 23 the encoding texts
+// of the fields; its facts the duration and the task. The input record names the source, the output record is
 // built from the fields and names the output path. Sizes use
 // `decimalSeparator`.
-NewJob newJob(const std::string& sourcePath, const SourceFacts& facts, int taskIndex, const JobChoices& choices,
+NewJob newJob(const std::string& sourcePath, const SourceFacts& facts, TaskLink task, const JobChoices& choices,
               std::string_view decimalSeparator);
 
 }  // namespace jobs

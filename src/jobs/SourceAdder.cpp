@@ -1,8 +1,6 @@
 #include "jobs/SourceAdder.h"
 #include "jobs/Utf8Path.h"
 
-#include "engine/Converter.h"
-
 #include <filesystem>
 #include <system_error>
 
@@ -20,8 +18,8 @@ bool exists(const std::string& path)
 
 }  // namespace
 
-SourceAdder::SourceAdder(engine::Converter& converter, AddHooks hooks, std::string decimalSeparator)
-    : converter_(converter), hooks_(std::move(hooks)), decimalSeparator_(std::move(decimalSeparator))
+SourceAdder::SourceAdder(ConverterTasks tasks, AddHooks hooks, std::string decimalSeparator)
+    : tasks_(tasks), hooks_(std::move(hooks)), decimalSeparator_(std::move(decimalSeparator))
 {
 }
 
@@ -43,9 +41,9 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     }
     const SourceFacts facts{probe_.FileStreamInfo().Duration, probe_.FileSize()};
 
-    const int task = converter_.AddTask(path, engine::TInputOptions{});
-    if (task < 0) {
-        logEntry("***File open error: " + converter_.LastErrMsg());
+    const std::optional<TaskLink> task = tasks_.add(path, engine::TInputOptions{});
+    if (!task) {
+        logEntry("***File open error: " + tasks_.lastErrMsg());
         return FileOutcome::Stopped;
     }
     std::string info = probe_.FileInfoText();
@@ -55,10 +53,10 @@ FileOutcome SourceAdder::addFile(const std::string& path)
     hooks_.appendLog(info);
 
     const JobChoices choices = hooks_.choicesFor(path);
-    NewJob job = newJob(path, facts, task, choices, decimalSeparator_);
-    if (!converter_.SetOutputFile(task, choices.fields.Video_OutPutFileName, job.output)) {
-        const std::string reason = converter_.LastErrMsg();
-        converter_.RemoveTask(task);
+    NewJob job = newJob(path, facts, *task, choices, decimalSeparator_);
+    if (!tasks_.setOutput(*task, choices.fields.Video_OutPutFileName, job.output)) {
+        const std::string reason = tasks_.lastErrMsg();
+        tasks_.drop(*task);
         logEntry("***Cannot do convert, error: " + reason);
         return FileOutcome::Stopped;
     }

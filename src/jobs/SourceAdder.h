@@ -20,15 +20,12 @@
 // does not appear in the list.
 
 #include "engine/AVProbe.h"
+#include "jobs/ConverterTasks.h"
 #include "jobs/NewJob.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace engine {
-class Converter;
-}
 
 namespace jobs {
 
@@ -49,8 +46,9 @@ enum class FileOutcome { Added, Skipped, Stopped };
 
 class SourceAdder {
 public:
-    // `decimalSeparator` writes the sizes (see LocaleDecimalSeparator.h).
-    SourceAdder(engine::Converter& converter, AddHooks hooks, std::string decimalSeparator);
+    // `tasks` registers each file's task; `decimalSeparator` writes the
+    // sizes (see LocaleDecimalSeparator.h).
+    SourceAdder(ConverterTasks tasks, AddHooks hooks, std::string decimalSeparator);
 
     // The steps above for one file.
     FileOutcome addFile(const std::string& path);
@@ -63,7 +61,7 @@ public:
 private:
     void logEntry(const std::string& text);
 
-    engine::Converter& converter_;
+    ConverterTasks tasks_;
     engine::AVProbe probe_;
     AddHooks hooks_;
     std::string decimalSeparator_;

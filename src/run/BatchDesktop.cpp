@@ -1,6 +1,8 @@
 #include "run/BatchDesktop.h"
 
 #include "jobs/JobTable.h"
+#include "jobs/RowChoices.h"
+#include "run/BatchRun.h"
 #include "platform/DesktopSession.h"
 #include "platform/SleepInhibitor.h"
 
@@ -20,23 +22,24 @@ QString timeLeftText(std::optional<int64_t> seconds)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table)
+// Jobs with the same profile and preset entries convert at about the same
+// pace; a job whose choices cannot be read shares its kind with none.
+std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table, const BatchRun& batch)
 {
-    const QStringList profiles = table.subItemOfEveryRow(jobs::siProfileRow);
-    const QStringList presets = table.subItemOfEveryRow(jobs::siPreset);
     std::vector<PlannedTask> tasks;
-    for (const QString& text : table.subItemOfEveryRow(jobs::siDuration)) {
-        const QStringList parts = text.split(QLatin1Char(':'));
-        int64_t seconds = 0;
-        bool ok = parts.size() == 3;
-        for (const QString& part : parts) {
-            bool number = false;
-            seconds = seconds * 60 + part.toLongLong(&number);
-            ok = ok && number;
+    for (int task = 0; task < batch.taskCount(); ++task) {
+        const std::optional<int> row = batch.rowOfTask(task);
+        if (!row) {
+            tasks.emplace_back(0, "no job " + std::to_string(task));
+            continue;
         }
-        const qsizetype row = static_cast<qsizetype>(tasks.size());
-        const QString kind = profiles.value(row) + QLatin1Char('/') + presets.value(row);
-        tasks.push_back({ok ? seconds * 1'000'000 : 0, kind.toStdString()});
+        std::string kind = "task " + std::to_string(task);
+        if (const std::optional<jobs::StoredChoices> choices = jobs::storedChoicesOf(table, *row)) {
+            kind = std::to_string(profiles::rowProfileNumberOf(choices->profile));
+            for (int entry : choices->presets.values)
+                kind += ' ' + std::to_string(entry);
+        }
+        tasks.emplace_back(table.facts(*row).durationUs, std::move(kind));
     }
     return tasks;
 }

@@ -83,10 +83,12 @@ private:
     BatchProgress::Clock::time_point launcherAt_{};
 };
 
-// Each row as a task: its source duration in microseconds, read from its
-// duration column ("00:01:30", not positive where it says "N/A"), and its
-// profile and presets as its kind.
-std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table);
+class BatchRun;
+
+// The batch's tasks in the converter's order, each from its job: the
+// source's probed duration in microseconds (not positive when unknown),
+// and as its kind the job's profile and preset entries.
+std::vector<PlannedTask> plannedTasks(const jobs::JobTable& table, const BatchRun& batch);
 
 // "00:03:10"; hours beyond 24 are kept ("27:00:00"). "N/A" for none.
 QString timeLeftText(std::optional<int64_t> seconds);

@@ -85,7 +85,7 @@ std::optional<int> BatchRun::rowOfTask(int task) const
 {
     if (task < 0 || task >= static_cast<int>(jobOfTask_.size()))
         return std::nullopt;
-    return table_.rowOf(jobOfTask_[task]);
+    return table_.rowOf(jobOfTask_.at(static_cast<size_t>(task)));
 }
 
 void BatchRun::showProgress(const engine::TProgressInfo& progress)

@@ -15,9 +15,11 @@
 // still holds the tasks the stop waits for.
 //
 // The engine names a task by its index; the submission made task i of the
-// job in row i, and the run keeps which job that is for the whole batch.
-// So a task's progress and end reach its job's row wherever the job has
-// moved since, and nothing of a job no longer listed is written. A task
+// job in row i, and the run keeps which job that is for the whole batch:
+// it is the one map from a task to its job's row, for the progress and
+// ends written here and for whatever else shows a task in a row (the time
+// left). So a task's progress and end reach its job's row wherever the job
+// has moved since, and nothing of a job no longer listed is written. A task
 // whose output went to a free numbered name, because the name it was given
 // was taken, shows that name in its row when it has finished.
 //
@@ -108,11 +110,14 @@ public:
 
     Phase phase() const { return phase_; }
 
+    // The tasks of the last submission, and the row of a task's job now:
+    // nothing when the job is no longer listed or there is no such task.
+    int taskCount() const { return static_cast<int>(jobOfTask_.size()); }
+    std::optional<int> rowOfTask(int task) const;
+
 private:
     void handleEnd(const engine::TTerminateInfo& end);
     void batchEnded();
-    // The row of the job of a task, or nothing when it is no longer listed.
-    std::optional<int> rowOfTask(int task) const;
     void showOutputWritten(int task, int row);
 
     engine::Converter& converter_;

@@ -1,6 +1,6 @@
 #include "run/Submission.h"
 
-#include "engine/Converter.h"
+#include "jobs/ConverterTasks.h"
 #include "jobs/JobTable.h"
 #include "run/FailureTexts.h"
 #include "run/SubmissionRules.h"
@@ -10,7 +10,7 @@ namespace run {
 namespace {
 
 // Every row, first to last, becomes the next task, until one fails.
-std::optional<SubmissionFailure> addTasks(engine::Converter& converter, jobs::JobTable& table, const std::string& folder,
+std::optional<SubmissionFailure> addTasks(jobs::ConverterTasks& tasks, jobs::JobTable& table, const std::string& folder,
                                           std::vector<jobs::JobId>& jobOfTask)
 {
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -25,11 +25,11 @@ std::optional<SubmissionFailure> addTasks(engine::Converter& converter, jobs::Jo
             return SubmissionFailure{row, source,
                                      QStringLiteral("转换设置中的“%1”不是整数。").arg(QString::fromStdString(error.text()))};
         }
-        const int task = converter.AddTask(input.FileName, input);
-        if (task < 0)
-            return SubmissionFailure{row, source, failureText(converter.LastFailure())};
+        const std::optional<jobs::TaskLink> task = tasks.add(input.FileName, input);
+        if (!task)
+            return SubmissionFailure{row, source, failureText(tasks.lastFailure())};
         jobOfTask.push_back(table.jobId(row));
-        converter.SetOutputFile(task, outputPathOf(folder, texts[jobs::siOutputName]), output);
+        tasks.setOutput(*task, outputPathOf(folder, texts[jobs::siOutputName]), output);
     }
     return std::nullopt;
 }
@@ -46,12 +46,13 @@ QString SubmissionFailure::message() const
 Submission submitJobs(engine::Converter& converter, jobs::JobTable& table, const QString& outputFolder)
 {
     Submission submission;
-    if (!converter.ClearTasks()) {
-        submission.failure = SubmissionFailure{-1, {}, failureText(converter.LastFailure())};
+    jobs::ConverterTasks tasks(converter, table);
+    if (!tasks.clear()) {
+        submission.failure = SubmissionFailure{-1, {}, failureText(tasks.lastFailure())};
         return submission;
     }
-    submission.failure = addTasks(converter, table, outputFolder.toStdString(), submission.jobOfTask);
-    table.linkTasks(submission.jobOfTask);
+    submission.failure = addTasks(tasks, table, outputFolder.toStdString(), submission.jobOfTask);
+    tasks.link(submission.jobOfTask);
     return submission;
 }
 

@@ -12,9 +12,10 @@
 // rows stay unstarted until the next submission. An output the converter
 // refuses does not end it; that task ends with its error when it runs.
 //
-// Whether it ends or not, the jobs learn their new tasks (sub-item 7, see
-// JobTable::linkTasks): a job the submission did not reach has none, so
-// every command of the idle state still works on every row.
+// Whether it ends or not, the jobs are linked to their new tasks
+// (jobs/ConverterTasks.h, which writes the converter's list): a job the
+// submission did not reach has none, so every command of the idle state
+// still works on every row.
 
 #include "jobs/JobList.h"
 

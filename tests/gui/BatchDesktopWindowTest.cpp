@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -46,33 +48,13 @@ private slots:
     void cleanup() { f_.reset(); }
 
     void theTitleAndTheRowsShowTimeLeftAndTheEndNotifiesOnce();
+    void aRunningJobMovedDownKeepsItsTimeLeftAndTheOthersShowNone();
     void pauseResumeAndStopMoveTheLockAndAStopOrACloseNotifiesNothing();
 
 private:
     app::MainWindow& window() { return f_->window(); }
     jobs::JobTable& table() { return f_->table(); }
     testsupport::RecordingDesktopSession& session() { return f_->platform().session; }
-    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running(); }
-    void addRows(const QStringList& names, const testsupport::ClipSpec& spec)
-    {
-        QStringList files;
-        const QString made = QString::fromStdString(testsupport::makeClip(spec));
-        for (const QString& name : names) {
-            const QString copy = f_->sources() + QLatin1Char('/') + name;
-            QVERIFY(QFile::copy(made, copy));
-            files.prepend(copy);
-        }
-        f_->addThroughDialog(files);
-        QCOMPARE(table().rowCount(), names.size());
-    }
-    void setFilesAtOnce(int count)
-    {
-        window()
-            .optionsDialog()
-            .findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))
-            ->setCurrentText(QString::number(count));
-    }
-
     std::unique_ptr<JobFlowFixture> f_;
 };
 
@@ -85,8 +67,8 @@ void BatchDesktopWindowTest::init()
 
 void BatchDesktopWindowTest::theTitleAndTheRowsShowTimeLeftAndTheEndNotifiesOnce()
 {
-    addRows({"a.avi", "b.avi"}, clipOf(6));
-    setFilesAtOnce(1);
+    f_->addRows({"a.avi", "b.avi"}, clipOf(6));
+    f_->setFilesAtOnce(1);
     QStringList titles;
     QStringList tips;
     connect(&table(), &jobs::JobTable::subItemWritten, this, [&](int row, int subItem) {
@@ -98,7 +80,7 @@ void BatchDesktopWindowTest::theTitleAndTheRowsShowTimeLeftAndTheEndNotifiesOnce
 
     window().btnStartClick();
     QVERIFY(session().sleepHeld);
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     QVERIFY(!titles.isEmpty());
     const QRegularExpression title(QRegularExpression::anchoredPattern(
@@ -119,10 +101,52 @@ void BatchDesktopWindowTest::theTitleAndTheRowsShowTimeLeftAndTheEndNotifiesOnce
     QCOMPARE(session().launcherStates.back(), (platform::LauncherState{1.0, false, false}));
 }
 
+// The time left is the running job's tool tip wherever the job has moved:
+// after the running row has gone down, its new row shows its time left,
+// the waiting job's row none, and once it has finished its row none while
+// the next job runs.
+void BatchDesktopWindowTest::aRunningJobMovedDownKeepsItsTimeLeftAndTheOthersShowNone()
+{
+    const auto workers = f_->holdWorkers(1);  // the move comes before any report
+    f_->addRows({"a.avi", "b.avi"}, clipOf(20));
+    f_->setFilesAtOnce(1);
+    auto tipOf = [&](const QString& name) {
+        for (int row = 0; row < table().rowCount(); ++row)
+            if (table().caption(row).endsWith(QLatin1Char('/') + name))
+                return table().view()->item(row, jobs::siProgress + 1)->toolTip();
+        return QStringLiteral("(no row)");
+    };
+    QMap<QString, QStringList> seen;  // per running job: "its tip | the other's tip"
+    connect(&table(), &jobs::JobTable::subItemWritten, this, [&](int row, int subItem) {
+        if (subItem != jobs::siProgress || table().subItem(row, subItem) == QLatin1String("100%"))
+            return;
+        const QString running = QFileInfo(table().caption(row)).fileName();
+        const QString other = running == QLatin1String("a.avi") ? QStringLiteral("b.avi") : QStringLiteral("a.avi");
+        seen[running] << tipOf(running) + QStringLiteral(" | ") + tipOf(other);
+    });
+
+    window().btnStartClick();
+    table().selectRow(0);
+    window().bsSkinButton4Click();
+    QCOMPARE(table().caption(1), f_->sources() + QStringLiteral("/a.avi"));
+    workers->release();
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
+
+    QVERIFY2(!seen["a.avi"].isEmpty() && !seen["b.avi"].isEmpty(), qPrintable(QStringList(seen.keys()).join(' ')));
+    const QRegularExpression expected(QStringLiteral("^剩余 (N/A|\\d\\d:\\d\\d:\\d\\d) \\| $"));
+    QStringList wrong;
+    for (const QString& name : seen.keys()) {
+        for (const QString& tips : seen[name])
+            if (!expected.match(tips).hasMatch())
+                wrong << name + QStringLiteral(" running: ") + tips;
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
 void BatchDesktopWindowTest::pauseResumeAndStopMoveTheLockAndAStopOrACloseNotifiesNothing()
 {
-    addRows({"a.avi", "b.avi"}, clipOf(20));
-    setFilesAtOnce(1);
+    f_->addRows({"a.avi", "b.avi"}, clipOf(20));
+    f_->setFilesAtOnce(1);
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     window().btnPauseClick();
@@ -131,7 +155,7 @@ void BatchDesktopWindowTest::pauseResumeAndStopMoveTheLockAndAStopOrACloseNotifi
     QVERIFY(session().sleepHeld);
     window().btnStopClick();
     QVERIFY(!session().sleepHeld);
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(session().callsOf({"inhibitSleep", "allowSleep"}).size(), 4);
     QVERIFY(session().notifications.empty());
     QCOMPARE(window().windowTitle(), app::kApplicationTitle);

@@ -45,10 +45,6 @@ private slots:
 
 private:
     jobs::JobTable& table() { return f_->table(); }
-    bool batchOver()
-    {
-        return f_->window().batchRun().phase() == run::BatchRun::Phase::Idle && !f_->window().converter().Running();
-    }
 
     std::unique_ptr<JobFlowFixture> f_;
 };
@@ -70,7 +66,7 @@ void ChineseMessagesTest::failedTasksEndInChineseNamingTheirFiles()
     table().setSubItem(other, jobs::siOutputName, QStringLiteral("no-such-folder/whole.avi"));
 
     f_->window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     const auto& warnings = f_->platform().warnings;
     QCOMPARE(warnings.size(), size_t(2));

@@ -87,12 +87,8 @@ private:
         return testsupport::namedChild<Widget>(window().optionsDialog(), name);
     }
 
-    // Rows in this order from copies of one clip (the 1 s clip by default).
-    void addRows(const QStringList& names, const testsupport::ClipSpec* spec = nullptr);
     std::shared_ptr<testsupport::WorkerStarts> holdWorkers(int heldFrom) { return f_->holdWorkers(heldFrom); }
-    void setFilesAtOnce(int count) { option<QComboBox>("bsSkinComboBox2")->setCurrentText(QString::number(count)); }
     void chooseAfterRun(const char* radio) { option<QRadioButton>(radio)->click(); }
-    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !engine().Running(); }
     QString outputOf(int row) { return f_->out() + QLatin1Char('/') + table().subItem(row, jobs::siOutputName); }
     QStringList outputFolderEntries() const
     {
@@ -138,20 +134,6 @@ static const QString kReady = QStringLiteral("111110001");
 static const QString kStopped = QStringLiteral("000110001");
 static const QString kDone = QStringLiteral("000100001");
 
-static testsupport::ClipSpec longClip()
-{
-    return {.name = "convert-run-long.avi",
-            .seconds = 20,
-            .width = 1280,
-            .height = 720,
-            .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
-}
-
-static testsupport::ClipSpec mediumClip()
-{
-    return {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480, .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
-}
-
 void ConversionRunTest::init()
 {
     writes_.clear();
@@ -159,35 +141,17 @@ void ConversionRunTest::init()
     chooseAfterRun("bsSkinCheckRadioBox5");  // 不进行任何操作, unless a test chooses
 }
 
-void ConversionRunTest::addRows(const QStringList& names, const testsupport::ClipSpec* spec)
-{
-    QStringList files;
-    for (const QString& name : names) {
-        if (spec) {
-            const QString made = QString::fromStdString(testsupport::makeClip(*spec));
-            const QString copy = f_->sources() + QLatin1Char('/') + name;
-            QVERIFY(QFile::copy(made, copy));
-            files.prepend(copy);
-        } else {
-            files.prepend(f_->clip(name));
-        }
-    }
-    f_->addThroughDialog(files);
-    QCOMPARE(table().rowCount(), names.size());
-    f_->platform().calls.clear();  // the open dialog
-}
-
 void ConversionRunTest::fiveRowsThreeAtOnceEndInTurnWithTheirTexts()
 {
-    addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"});
-    setFilesAtOnce(3);
+    f_->addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"});
+    f_->setFilesAtOnce(3);
     chooseAfterRun("bsSkinCheckRadioBox1");  // 自动打开输出文件夹
     recordWrites();
 
     window().btnStartClick();
     QCOMPARE(commandStates(), kRunning);
     QVERIFY(window().commands().isPauseShown());
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     // Rows 3 and 4 wait for lanes: nothing is written to them before an
     // earlier job has ended, to row 4 not before two have.
@@ -222,11 +186,11 @@ void ConversionRunTest::twentyJobsStartTheWorkerProgramOnce()
     QStringList names;
     for (int i = 0; i < 20; ++i)
         names << QStringLiteral("job%1.avi").arg(i);
-    addRows(names);
-    setFilesAtOnce(2);
+    f_->addRows(names);
+    f_->setFilesAtOnce(2);
 
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     for (int row = 0; row < names.size(); ++row)
         QCOMPARE(table().subItem(row, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(starts.count("--server"), 1);
@@ -235,14 +199,14 @@ void ConversionRunTest::twentyJobsStartTheWorkerProgramOnce()
 
 void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
 {
-    addRows({"a.avi", "b.avi", "c.avi"});
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
     // Row 1 writes into a folder that is not there: the engine refuses its
     // output at submission, and the task ends with that reason.
     table().setSubItem(1, jobs::siOutputName, QStringLiteral("no-such-folder/b.avi"));
-    setFilesAtOnce(1);
+    f_->setFilesAtOnce(1);
 
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(f_->platform().warnings.size(), size_t(1));
     QCOMPARE(f_->platform().warnings[0].caption, app::kApplicationTitle);
@@ -261,9 +225,9 @@ void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
 void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
 {
     const auto workers = holdWorkers(1);
-    addRows({"a.avi", "b.avi"});
+    f_->addRows({"a.avi", "b.avi"});
     table().setSubItem(0, jobs::siOutputName, QStringLiteral("no-such-folder/a.avi"));
-    setFilesAtOnce(1);
+    f_->setFilesAtOnce(1);
     chooseAfterRun("bsSkinCheckRadioBox1");  // 自动打开输出文件夹
     recordWrites();
     f_->platform().keepWarningOpenUntil = [this, workers] {
@@ -272,7 +236,7 @@ void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
     };
 
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(f_->platform().warnings.size(), size_t(1));
     QCOMPARE(f_->platform().calls.mid(1),
@@ -288,9 +252,8 @@ void ConversionRunTest::endsArrivingWhileTheBoxIsOpenWaitForIt()
 
 void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
 {
-    const testsupport::ClipSpec clip = longClip();
-    addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, &clip);
-    setFilesAtOnce(2);
+    f_->addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"}, testsupport::twentySecondClip());
+    f_->setFilesAtOnce(2);
     chooseAfterRun("bsSkinCheckRadioBox1");
 
     window().btnStartClick();
@@ -299,7 +262,7 @@ void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
     QCOMPARE(engine().WorkerProcessId(2), 0L);
 
     window().btnStopClick();  // returns once every task has ended
-    QVERIFY(batchOver());
+    QVERIFY(f_->batchOver());
     QCOMPARE(commandStates(), kStopped);
     for (int row = 0; row < 5; ++row) {
         QVERIFY(table().subItem(row, jobs::siProgress) != QLatin1String("100%"));
@@ -313,9 +276,8 @@ void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
 
 void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
 {
-    const testsupport::ClipSpec clip = longClip();
-    addRows({"a.avi", "b.avi"}, &clip);
-    setFilesAtOnce(2);
+    f_->addRows({"a.avi", "b.avi"}, testsupport::twentySecondClip());
+    f_->setFilesAtOnce(2);
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(1, jobs::siProgress).isEmpty(), 60000);
     window().btnPauseClick();
@@ -324,7 +286,7 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
     QTRY_COMPARE(processState(pid), 'T');
 
     window().btnStopClick();
-    QVERIFY(batchOver());
+    QVERIFY(f_->batchOver());
     QCOMPARE(commandStates(), kStopped);
     QCOMPARE(outputFolderEntries(), QStringList());
 
@@ -338,8 +300,7 @@ void ConversionRunTest::stopWhilePausedThenStartAgainShowsPause()
 
 void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
 {
-    const testsupport::ClipSpec clip = longClip();
-    addRows({"a.avi"}, &clip);
+    f_->addRows({"a.avi"}, testsupport::twentySecondClip());
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
 
@@ -359,7 +320,7 @@ void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
     window().btnResumeClick();
     QCOMPARE(commandStates(), kRunning);
     QVERIFY(window().commands().isPauseShown());
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(0, jobs::siCurrentTime), QStringLiteral("00:00:20"));
     const auto probed = testsupport::ffprobe(outputOf(0).toStdString());
@@ -372,8 +333,7 @@ void ConversionRunTest::pauseSuspendsTheWorkersAndResumeLetsThemFinish()
 // with a message.
 void ConversionRunTest::pauseAndStartDuringAStopNeitherHangNorSuspend()
 {
-    const testsupport::ClipSpec clip = longClip();
-    addRows({"a.avi", "b.avi"}, &clip);
+    f_->addRows({"a.avi", "b.avi"}, testsupport::twentySecondClip());
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     const long pid = engine().WorkerProcessId(0);
@@ -395,7 +355,7 @@ void ConversionRunTest::pauseAndStartDuringAStopNeitherHangNorSuspend()
     QVERIFY(actedDuringTheStop);
     QCOMPARE(statesDuringTheStop, QStringLiteral("000010101"));  // Stopping: Start on, Pause as before
     QCOMPARE(f_->platform().infos.size(), 1);
-    QVERIFY(batchOver());
+    QVERIFY(f_->batchOver());
     QCOMPARE(commandStates(), kStopped);
     QCOMPARE(outputFolderEntries(), QStringList());
 }
@@ -422,12 +382,12 @@ void ConversionRunTest::eachAfterRunChoiceRunsItsAction()
         QVERIFY(QFile::copy(QString::fromLocal8Bit(std::getenv("QVX_BIN_DIR")) + QStringLiteral("/sounds/ring001.wav"),
                             f_->folder("bin") + QStringLiteral("/sounds/ring001.wav")));
     }
-    addRows({"a.avi"});
+    f_->addRows({"a.avi"});
     chooseAfterRun(radio.toLatin1().constData());
     f_->platform().powerOffAccepted = false;  // a refusal changes nothing and shows nothing
 
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     call.replace(QStringLiteral("OUT"), f_->out()).replace(QStringLiteral("BIN"), f_->folder("bin"));
     QCOMPARE(f_->platform().calls, call.isEmpty() ? QStringList() : QStringList{call});
     QCOMPARE(commandStates(), kDone);
@@ -435,22 +395,20 @@ void ConversionRunTest::eachAfterRunChoiceRunsItsAction()
 
 void ConversionRunTest::aChoiceChangedAndCancelledDuringTheBatchCounts()
 {
-    const testsupport::ClipSpec clip = mediumClip();
-    addRows({"a.avi"}, &clip);
+    f_->addRows({"a.avi"}, testsupport::eightSecondClip());
     chooseAfterRun("bsSkinCheckRadioBox1");
     window().btnStartClick();
 
     chooseAfterRun("bsSkinCheckRadioBox2");
     window().optionsDialog().bsSkinButton1Click();  // 取消
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(f_->platform().calls, QStringList{QStringLiteral("powerOff")});
 }
 
 void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
 {
-    const testsupport::ClipSpec clip = longClip();
-    addRows({"a.avi", "b.avi", "c.avi"}, &clip);
-    setFilesAtOnce(2);
+    f_->addRows({"a.avi", "b.avi", "c.avi"}, testsupport::twentySecondClip());
+    f_->setFilesAtOnce(2);
     chooseAfterRun("bsSkinCheckRadioBox1");
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
@@ -469,7 +427,7 @@ void ConversionRunTest::closingDuringABatchEndsItWithoutActionOrMessage()
 
 void ConversionRunTest::aRefusedSourceAtSubmissionKeepsTheIdleState()
 {
-    addRows({"a.avi", "b.avi", "c.avi"});
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
     QVERIFY(QFile::remove(table().caption(1)));
     const QString states = commandStates();
     QCOMPARE(states, kReady);
@@ -495,7 +453,7 @@ void ConversionRunTest::theOverwriteChoiceDecidesAboutAFileAtTheOutputName()
 {
     QFETCH(bool, overwrite);
     option<QRadioButton>(overwrite ? "bsSkinCheckRadioBox3" : "bsSkinCheckRadioBox6")->click();
-    addRows({"a.avi"});
+    f_->addRows({"a.avi"});
     // A file appears at the output name after the job was added.
     const QString named = outputOf(0);
     {
@@ -504,7 +462,7 @@ void ConversionRunTest::theOverwriteChoiceDecidesAboutAFileAtTheOutputName()
         older.write("an older file");
     }
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
 
     const QStringList entries = outputFolderEntries();
@@ -534,8 +492,8 @@ void ConversionRunTest::aStopInsideAHandlerReturns()
     QFETCH(int, subItem);
     QFETCH(QString, text);
     const auto workers = holdWorkers(2);
-    addRows({"a.avi", "b.avi", "c.avi"});
-    setFilesAtOnce(1);
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
+    f_->setFilesAtOnce(1);
     bool stopReturned = false;
     bool asked = false;
     connect(&table(), &jobs::JobTable::subItemWritten, this, [&](int row, int written) {
@@ -551,7 +509,7 @@ void ConversionRunTest::aStopInsideAHandlerReturns()
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(asked, kBatchDeadlineMs);
     QVERIFY(stopReturned);
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), 10000);
     QCOMPARE(commandStates(), kStopped);
     QCOMPARE(table().subItem(2, jobs::siProgress), QString());  // never started
 }

@@ -1,8 +1,12 @@
 #include "JobFlowFixture.h"
 
+#include "engine/Converter.h"
 #include "jobs/JobTable.h"
+#include "run/BatchRun.h"
+#include "settings/OptionsDialog.h"
 #include "support/MediaFixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,9 +71,9 @@ QString JobFlowFixture::inSources(const QString& path) const
     return full;
 }
 
-QString JobFlowFixture::clip(const QString& path)
+QString JobFlowFixture::clip(const QString& path, const ClipSpec& spec)
 {
-    const std::string made = makeClip({.name = "job-flow-1s-mpeg4.avi", .seconds = 1, .extraArgs = "-c:v mpeg4 -c:a mp3"});
+    const std::string made = makeClip(spec);
     const QString full = inSources(path);
     if (made.empty() || !QFile::copy(QString::fromStdString(made), full))
         throw std::runtime_error("cannot make the clip " + full.toStdString());
@@ -89,6 +93,31 @@ void JobFlowFixture::addThroughDialog(const QStringList& files)
 {
     platform_->queueAnswer(files);
     window_->Button8Click();
+}
+
+void JobFlowFixture::addRows(const QStringList& names, const ClipSpec& spec)
+{
+    QStringList files;
+    for (const QString& name : names)
+        files.prepend(clip(name, spec));
+    const int before = table().rowCount();
+    addThroughDialog(files);
+    platform_->calls.clear();  // the open dialog's, not the test's
+    if (table().rowCount() != before + names.size())
+        throw std::runtime_error("added " + std::to_string(table().rowCount() - before) + " of " +
+                                 std::to_string(names.size()) + " rows: " + names.join(' ').toStdString());
+}
+
+void JobFlowFixture::setFilesAtOnce(int count)
+{
+    window_->optionsDialog()
+        .findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))
+        ->setCurrentText(QString::number(count));
+}
+
+bool JobFlowFixture::batchOver()
+{
+    return window_->batchRun().phase() == run::BatchRun::Phase::Idle && !window_->converter().Running();
 }
 
 void JobFlowFixture::addFolderThroughDialog(const QString& folder)

@@ -6,6 +6,7 @@
 // The clips themselves are made once per build by the ffmpeg command line.
 
 #include "app/MainWindow.h"
+#include "support/Clips.h"
 #include "support/RecordingPlatform.h"
 #include "support/TempDir.h"
 #include "support/WorkerStarts.h"
@@ -40,14 +41,22 @@ public:
     QString sources() const { return folder("sources"); }
     QString out() const { return folder("out"); }
 
-    // A one-second 320x240 clip with sound, copied to `path` (in the
-    // sources folder when relative). Returns its full path.
-    QString clip(const QString& path);
+    // A copy of the clip `spec` (the one-second clip unless told) at `path`
+    // (in the sources folder when relative). Returns its full path.
+    QString clip(const QString& path, const ClipSpec& spec = oneSecondClip());
     // A file the engine cannot read.
     QString notMedia(const QString& path);
 
     // Adds files through "添加多个文件" (the rows come last listed first).
     void addThroughDialog(const QStringList& files);
+    // Rows with these names in this order, each a copy of the clip `spec`
+    // in the sources folder, added through "添加多个文件".
+    void addRows(const QStringList& names, const ClipSpec& spec = oneSecondClip());
+
+    // The Options dialog's count of files converted at once.
+    void setFilesAtOnce(int count);
+    // No batch runs, and the engine has ended every task.
+    bool batchOver();
     // Adds a folder through "添加整个目录".
     void addFolderThroughDialog(const QString& folder);
 

@@ -34,12 +34,6 @@ namespace {
 
 constexpr int kBatchDeadlineMs = 240000;
 
-// Long enough to be still converting when the test acts during the batch.
-testsupport::ClipSpec eightSeconds()
-{
-    return {.name = "convert-run.avi", .seconds = 8, .width = 640, .height = 480, .extraArgs = "-c:v mpeg4 -q:v 5 -c:a mp3"};
-}
-
 }  // namespace
 
 class JobIdentityTest : public QObject {
@@ -58,22 +52,11 @@ private slots:
 private:
     app::MainWindow& window() { return f_->window(); }
     jobs::JobTable& table() { return f_->table(); }
-    bool batchOver() { return window().batchRun().phase() == run::BatchRun::Phase::Idle && !window().converter().Running(); }
-    void setFilesAtOnce(int count)
-    {
-        window()
-            .optionsDialog()
-            .findChild<QComboBox*>(QStringLiteral("bsSkinComboBox2"))
-            ->setCurrentText(QString::number(count));
-    }
     // Rows a.avi (eight seconds when `longFirst`) and b.avi (one second), in this order.
     void addTwoRows(bool longFirst)
     {
-        QString a = f_->sources() + QStringLiteral("/a.avi");
-        if (longFirst)
-            QVERIFY(QFile::copy(QString::fromStdString(testsupport::makeClip(eightSeconds())), a));
-        else
-            a = f_->clip(QStringLiteral("a.avi"));
+        const QString a = f_->clip(QStringLiteral("a.avi"),
+                                   longFirst ? testsupport::eightSecondClip() : testsupport::oneSecondClip());
         f_->addThroughDialog({f_->clip(QStringLiteral("b.avi")), a});
         QCOMPARE(table().rowCount(), 2);
     }
@@ -139,7 +122,7 @@ void JobIdentityTest::afterARefusedStartEveryRowCanBeDeletedAndTheRestStarted()
     }
     run(&app::MainWindow::btnStartClick);
     QCOMPARE(f_->platform().infos.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(f_->platform().warnings.size(), size_t(0));
 }
@@ -161,7 +144,7 @@ void JobIdentityTest::progressAndEndFollowAJobMovedDuringTheBatch()
     // reports comes after the move.
     const auto workers = f_->holdWorkers(1);
     addTwoRows(true);
-    setFilesAtOnce(1);
+    f_->setFilesAtOnce(1);
     run(&app::MainWindow::btnStartClick);
     QVERIFY(window().converter().Running());
 
@@ -169,7 +152,7 @@ void JobIdentityTest::progressAndEndFollowAJobMovedDuringTheBatch()
     run(step < 0 ? &app::MainWindow::bsSkinButton3Click : &app::MainWindow::bsSkinButton4Click);
     QCOMPARE(rowOfSource(QStringLiteral("a.avi")), 1);
     workers->release();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     const int a = rowOfSource(QStringLiteral("a.avi"));
     const int b = rowOfSource(QStringLiteral("b.avi"));
@@ -180,6 +163,18 @@ void JobIdentityTest::progressAndEndFollowAJobMovedDuringTheBatch()
     QCOMPARE(table().subItem(a, jobs::siOutputName), QStringLiteral("a.avi"));
     const auto probed = testsupport::ffprobe((f_->out() + QStringLiteral("/a.avi")).toStdString());
     QVERIFY(probed && std::abs(probed->duration - 8.0) < 0.3);
+
+    // A report of a task the batch did not have reaches no row.
+    const QStringList before = table().cells(0) + table().cells(1);
+    for (int task : {-1, 2}) {
+        engine::TProgressInfo progress;
+        progress.TaskIndex = task;
+        progress.CurrentDuration = 1'000'000;
+        progress.TotalDuration = 4'000'000;
+        window().runHandler([&] { window().FFVCLProgress(progress); });
+    }
+    QCOMPARE(f_->platform().errors, QStringList());
+    QCOMPARE(table().cells(0) + table().cells(1), before);
 }
 
 // The name typed is taken by files already there; the engine writes the
@@ -199,7 +194,7 @@ void JobIdentityTest::aTakenOutputNameShowsTheNameWritten()
     QCOMPARE(table().subItem(0, jobs::siOutputName), QStringLiteral("long.avi"));
 
     run(&app::MainWindow::btnStartClick);
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(table().subItem(0, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(0, jobs::siOutputName), QStringLiteral("long_2.avi"));
     QVERIFY(testsupport::ffprobe((f_->out() + QStringLiteral("/long_2.avi")).toStdString()).has_value());
@@ -211,7 +206,7 @@ void JobIdentityTest::aTakenOutputNameShowsTheNameWritten()
 void JobIdentityTest::selectingARowDuringABatchKeepsThePresetListsLocked()
 {
     addTwoRows(true);
-    setFilesAtOnce(1);
+    f_->setFilesAtOnce(1);
     app::PresetsPanel& presets = window().presetsPanel();
     app::ProfileSelectors& selectors = window().profileSelectors();
     auto enabledLists = [&] {
@@ -228,7 +223,7 @@ void JobIdentityTest::selectingARowDuringABatchKeepsThePresetListsLocked()
     QCOMPARE(enabledLists(), QStringLiteral("000000"));
     QVERIFY(!selectors.categorySelector()->isEnabled() && !selectors.profileSelector()->isEnabled());
 
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
     QCOMPARE(enabledLists(), QStringLiteral("111111"));
     // A profile without video disables the video lists again.
     selectors.setCategoryIndex(5);  // 经典音频

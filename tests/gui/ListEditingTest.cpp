@@ -49,23 +49,12 @@ private:
     jobs::JobTable& table() { return f_->table(); }
     app::MainWindow& window() { return f_->window(); }
     app::NameEditor* editor() { return window().jobListPanel().nameEditor(); }
-    // Adds the clips named, in this order of rows.
-    void addRows(const QStringList& names);
-    // Every row's source is the source of the engine task its sub-item 7 names,
-    // and of its input slot.
+    // Every row's source is the source of the task its job is linked to
+    // (sub-item 7 shows it), and of its input slot.
     void verifyRowsMatchTasksAndSlots();
 
     std::unique_ptr<JobFlowFixture> f_;
 };
-
-void ListEditingTest::addRows(const QStringList& names)
-{
-    QStringList files;
-    for (const QString& name : names)
-        files.prepend(f_->clip(name));
-    f_->addThroughDialog(files);
-    QCOMPARE(table().rowCount(), names.size());
-}
 
 void ListEditingTest::verifyRowsMatchTasksAndSlots()
 {
@@ -73,15 +62,17 @@ void ListEditingTest::verifyRowsMatchTasksAndSlots()
     QCOMPARE(engine.TaskCount(), table().rowCount());
     QCOMPARE(table().optionSlots().usedCount(), table().rowCount());
     for (int row = 0; row < table().rowCount(); ++row) {
-        const int task = table().subItem(row, 7).toInt() - 1;
-        QCOMPARE(QString::fromStdString(engine.TaskSourceFile(task)), table().caption(row));
+        const std::optional<jobs::TaskLink> task = table().taskOf(row);
+        QVERIFY(task);
+        QCOMPARE(table().subItem(row, jobs::siTaskNumber), QString::number(task->index + 1));
+        QCOMPARE(QString::fromStdString(engine.TaskSourceFile(task->index)), table().caption(row));
         QCOMPARE(QString::fromStdString(table().optionSlots().input(row).FileName), table().caption(row));
     }
 }
 
 void ListEditingTest::deletingTheThirdOfFiveRenumbersTheTasksAndSelectsTheFirst()
 {
-    addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"});
+    f_->addRows({"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"});
     table().selectRow(2);
     window().toolBar().button("bsSkinButton7")->click();
 
@@ -105,7 +96,7 @@ void ListEditingTest::deletingTheThirdOfFiveRenumbersTheTasksAndSelectsTheFirst(
 
 void ListEditingTest::deletingTheOnlyRowEmptiesTheList()
 {
-    addRows({"a.avi"});
+    f_->addRows({"a.avi"});
     QVERIFY(window().player().IsOpen());
     window().btnRemoveClick();
 
@@ -121,7 +112,7 @@ void ListEditingTest::deletingTheOnlyRowEmptiesTheList()
 
 void ListEditingTest::deleteAndRenameWithoutASelectedRowOnlyTell()
 {
-    addRows({"a.avi", "b.avi"});
+    f_->addRows({"a.avi", "b.avi"});
     table().selectRow(-1);
     window().btnRemoveClick();
     window().bsSkinButton21Click();
@@ -146,7 +137,7 @@ void ListEditingTest::deleteAndRenameWithoutASelectedRowOnlyTell()
 
 void ListEditingTest::clearingEmptiesListEngineAndSlots()
 {
-    addRows({"a.avi", "b.avi", "c.avi"});
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
     window().commands().apply(app::CommandEvent::Started);
     window().commands().apply(app::CommandEvent::BatchEnded);  // Done: Clear is the only list command
     window().toolBar().button("bsSkinButton8")->click();
@@ -164,7 +155,7 @@ void ListEditingTest::clearingEmptiesListEngineAndSlots()
 
 void ListEditingTest::movingExchangesWholeJobs()
 {
-    addRows({"a.avi", "b.avi", "c.avi"});
+    f_->addRows({"a.avi", "b.avi", "c.avi"});
     table().selectRow(2);
     window().bsSkinButton4Click();  // the last row cannot go down
     const QStringList row1 = table().cells(1);
@@ -188,7 +179,7 @@ void ListEditingTest::movingExchangesWholeJobs()
 void ListEditingTest::renamingTakesTheTypedNameWithTheProfilesExtension()
 {
     window().show();
-    addRows({"a.avi", "b.avi"});
+    f_->addRows({"a.avi", "b.avi"});
     table().selectRow(1);
     window().jobListPanel().renameButton()->click();
 
@@ -225,7 +216,7 @@ void ListEditingTest::renamingTakesTheTypedNameWithTheProfilesExtension()
 
 void ListEditingTest::renamingRefusesNamesThatLeaveTheFolderOrLoseAFile()
 {
-    addRows({"a.avi", "b.avi"});
+    f_->addRows({"a.avi", "b.avi"});
     f_->addThroughDialog({f_->clip(f_->out() + "/mine.avi")});  // row 2 reads out/mine.avi, writes mine_1.avi
     QCOMPARE(table().subItem(2, 2), QStringLiteral("mine_1.avi"));
     table().selectRow(0);
@@ -269,7 +260,7 @@ void ListEditingTest::leavingTheEditorAppliesTheNameAndEscapeCancels()
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    addRows({"a.avi"});
+    f_->addRows({"a.avi"});
 
     w.bsSkinButton21Click();
     QTRY_VERIFY(editor()->hasFocus());

@@ -8,13 +8,6 @@
 
 namespace {
 
-jobs::SubItemTexts textsWithTask(const std::string& taskNumber)
-{
-    jobs::SubItemTexts texts;
-    texts[jobs::siTaskNumber] = taskNumber;
-    return texts;
-}
-
 TEST(JobList, AJobKeepsItsIdentityWhereverItGoes)
 {
     jobs::JobList list;
@@ -41,17 +34,37 @@ TEST(JobList, AJobKeepsItsIdentityWhereverItGoes)
     list.clear();
     EXPECT_EQ(list.rowOf(a), std::nullopt);
     EXPECT_EQ(list.optionSlots().usedCount(), 0);
+    // Nor after the list was cleared: a late end of the old batch finds
+    // none of the new jobs.
+    list.append("e", {}, {}, {});
+    EXPECT_EQ(list.rowOf(a), std::nullopt);
+    EXPECT_GT(list.at(0).id, c);
 }
 
-TEST(JobList, TheTaskOfAJobIsItsSubItem7LessOne)
+// A job's task is a link that sub-item 7 only shows (index + 1); no text
+// written there can make a job hold another task.
+TEST(JobList, SubItem7ShowsTheTaskAJobIsLinkedTo)
 {
     jobs::JobList list;
-    list.append("a", textsWithTask("3"), {}, {});
-    list.append("b", textsWithTask(""), {}, {});
-    list.append("c", textsWithTask("x"), {}, {});
-    EXPECT_EQ(list.taskOf(0), 2);
+    jobs::SubItemTexts texts;
+    texts[jobs::siTaskNumber] = "9";
+    list.append("a", texts, {}, {}, {.durationUs = 5, .task = jobs::TaskLink{2}});
+    list.append("b", texts, {}, {});
+    EXPECT_EQ(list.taskOf(0), jobs::TaskLink{2});
+    EXPECT_EQ(list.subItem(0, jobs::siTaskNumber), "3");
     EXPECT_EQ(list.taskOf(1), std::nullopt);
-    EXPECT_THROW(list.taskOf(2), std::runtime_error);
+    EXPECT_EQ(list.subItem(1, jobs::siTaskNumber), "");
+
+    list.setTask(0, std::nullopt);
+    list.setTask(1, jobs::TaskLink{0});
+    EXPECT_EQ(list.subItem(0, jobs::siTaskNumber), "");
+    EXPECT_EQ(list.subItem(1, jobs::siTaskNumber), "1");
+    EXPECT_THROW(list.setSubItem(1, jobs::siTaskNumber, "2"), std::logic_error);
+    EXPECT_EQ(list.taskOf(1), jobs::TaskLink{0});
+
+    list.swap(0, 1);
+    EXPECT_EQ(list.taskOf(0), jobs::TaskLink{0});
+    EXPECT_EQ(list.at(1).facts.durationUs, 5);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <stdexcept>
 #include <vector>
 
 using jobs::JobTable;
@@ -34,12 +35,19 @@ QApplication& application()
     return *app;
 }
 
+// Sub-item 7 shows the job's task (factsOf).
 QStringList subItemsOf(int job)
 {
     QStringList items;
     for (int k = 0; k < jobs::kSubItemCount; ++k)
         items << QStringLiteral("j%1s%2").arg(job).arg(k);
+    items[jobs::siTaskNumber] = QString::number(job + 10);
     return items;
+}
+
+jobs::JobFacts factsOf(int job)
+{
+    return {.durationUs = job, .task = jobs::TaskLink{job + 9}};
 }
 
 QString captionOf(int job)
@@ -59,13 +67,14 @@ protected:
     void addJobs(int count)
     {
         for (int job = 0; job < count; ++job)
-            ASSERT_EQ(table_.append(captionOf(job), subItemsOf(job), {}, outputOf(job)), job);
+            ASSERT_EQ(table_.append(captionOf(job), subItemsOf(job), {}, outputOf(job), factsOf(job)), job);
     }
 
     // Row `row` shows job `job` in all 25 cells, and slot `row` holds its records.
     void expectJobAt(int job, int row)
     {
         EXPECT_EQ(table_.cells(row), QStringList{captionOf(job)} + subItemsOf(job)) << "row " << row;
+        EXPECT_EQ(table_.facts(row).task, factsOf(job).task) << "row " << row;
         EXPECT_EQ(table_.outputSlot(row).FileName, outputOf(job).FileName) << "row " << row;
     }
 
@@ -85,14 +94,23 @@ TEST_F(JobTableTest, TheListViewShowsItsColumnsAndSelectsOneWholeRow)
     jobs::JobListView* view = table_.view();
     EXPECT_EQ(view->objectName(), QStringLiteral("lvFiles"));
     ASSERT_EQ(view->columnCount(), jobs::kColumnCount);
-    for (int column = 0; column < jobs::kColumnCount; ++column) {
-        EXPECT_EQ(view->horizontalHeaderItem(column)->text(), QString::fromUtf8(jobs::jobColumns()[column].header))
-            << column;
-        EXPECT_EQ(view->columnWidth(column), jobs::jobColumns()[column].width) << column;
+    // The seven visible columns, and a few of the hidden ones, which keep
+    // their headers.
+    const struct {
+        int column;
+        const char* header;
+        int width;
+    } expected[] = {{0, "输入文件", 80}, {1, "视频时间", 70}, {2, "文件大小", 70},   {3, "输出文件", 80},
+                    {4, "转换进度", 70}, {5, "", 0},          {6, "当前时间", 80},   {7, "转换大小", 80},
+                    {8, "视频序号", 0},  {9, "视频类别", 0},  {16, "视频分辨率", 0}, {24, "NormType", 0}};
+    for (const auto& c : expected) {
+        EXPECT_EQ(view->horizontalHeaderItem(c.column)->text(), QString::fromUtf8(c.header)) << c.column;
+        EXPECT_EQ(view->columnWidth(c.column), c.width) << c.column;
     }
-    for (int column : {0, 1 + jobs::siDuration, 1 + jobs::siOutputName, 1 + jobs::siProgress, 1 + jobs::siCurrentTime,
-                       1 + jobs::siCurrentSize})
-        EXPECT_GT(view->columnWidth(column), 0) << column;
+    int shown = 0;
+    for (int column = 0; column < jobs::kColumnCount; ++column)
+        shown += view->columnWidth(column) > 0;
+    EXPECT_EQ(shown, 7);
     EXPECT_TRUE(view->showGrid());
 
     addJobs(3);
@@ -163,10 +181,22 @@ TEST_F(JobTableTest, RemoveAndSwapKeepRowsAndSlotsInStep)
     EXPECT_EQ(table_.optionSlots().usedCount(), 3);
     EXPECT_FALSE(table_.optionSlots().isUsed(3));
 
+    // A tool tip tells about its job (a running one's time left) and goes with it.
+    QTableWidgetItem* progress = table_.view()->item(1, 1 + jobs::siProgress);
+    progress->setToolTip(QStringLiteral("剩余 00:00:29"));
     table_.swap(2, 1);
     expectJobAt(3, 1);
     expectJobAt(2, 2);
     EXPECT_EQ(table_.optionSlots().usedCount(), 3);
+    EXPECT_EQ(table_.view()->item(1, 1 + jobs::siProgress)->toolTip(), QString());
+    EXPECT_EQ(table_.view()->item(2, 1 + jobs::siProgress)->toolTip(), QStringLiteral("剩余 00:00:29"));
+
+    // Sub-item 7 only shows the job's task.
+    EXPECT_THROW(table_.setSubItem(0, jobs::siTaskNumber, QStringLiteral("1")), std::logic_error);
+    table_.setTask(0, std::nullopt);
+    EXPECT_EQ(table_.view()->item(0, 1 + jobs::siTaskNumber)->text(), QString());
+    table_.setTask(0, jobs::TaskLink{0});
+    EXPECT_EQ(table_.view()->item(0, 1 + jobs::siTaskNumber)->text(), QStringLiteral("1"));
 }
 
 TEST_F(JobTableTest, ClearEmptiesTheListAndFreesEverySlot)
@@ -220,7 +250,7 @@ TEST_F(JobTableTest, The502ndJobIsRefusedWithAMessage)
 {
     addJobs(jobs::kSlotCount);
     EXPECT_TRUE(platform_.infos.isEmpty());
-    EXPECT_EQ(table_.append(captionOf(999), subItemsOf(999), {}, outputOf(999)), -1);
+    EXPECT_EQ(table_.append(captionOf(999), subItemsOf(999), {}, outputOf(999), factsOf(999)), -1);
     EXPECT_EQ(table_.rowCount(), 501);
     ASSERT_EQ(platform_.infos.size(), 1);
     EXPECT_TRUE(platform_.infos.first().contains(QStringLiteral("501")));
@@ -230,7 +260,7 @@ TEST_F(JobTableTest, The502ndJobIsRefusedWithAMessage)
 
     table_.remove(0);
     EXPECT_TRUE(table_.acceptsMore());
-    EXPECT_EQ(table_.append(captionOf(7), subItemsOf(7), {}, outputOf(7)), 500);
+    EXPECT_EQ(table_.append(captionOf(7), subItemsOf(7), {}, outputOf(7), factsOf(7)), 500);
 }
 
 TEST_F(JobTableTest, CellAccessOutsideTheTableIsAnError)
@@ -253,7 +283,7 @@ TEST_F(JobTableTest, LongPathsLoseTheirMiddleAndShowWholeAsToolTips)
     parent_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
     const QString path = QStringLiteral("/home/用户/视频/一个很长的文件夹名字/另一个很长的文件夹名字/假期.avi");
-    table_.append(path, subItemsOf(0), {}, outputOf(0));
+    table_.append(path, subItemsOf(0), {}, outputOf(0), factsOf(0));
 
     // The folders go first, then the middle of the name; what fits stays whole.
     const QFontMetrics metrics = view->fontMetrics();

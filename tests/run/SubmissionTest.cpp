@@ -45,10 +45,9 @@ protected:
         items[jobs::siDisableVideo] = QStringLiteral("False");
         for (int i = 0; i + 1 < overrides.size(); i += 2)
             items[overrides[i].toInt()] = overrides[i + 1];
-        items[jobs::siTaskNumber] = QString::number(table.rowCount() + 1);
         engine::TOutputOptions output;
         output.AudioLanguage = "Full";
-        table.append(QString::fromStdString(source), items, {}, output);
+        table.append(QString::fromStdString(source), items, {}, output, {.task = jobs::TaskLink{table.rowCount()}});
     }
 
     std::string taskSource(int task) const { return converter.TaskSourceFile(task); }

@@ -39,7 +39,7 @@ engine::TOutputOptions submittedByTheWindow(int rowProfileNumber, const profiles
     jobs::JobChoices choices{profiles::fieldsFor(rowProfileNumber, entries), rowProfileNumber,
                              profiles::presetString(entries)};
     choices.fields.Video_OutPutFileName = "/out/clip" + choices.fields.Video_FileExt;
-    const jobs::NewJob job = jobs::newJob("/in/clip.mkv", {1000000, 2048}, 0, choices, ".");
+    const jobs::NewJob job = jobs::newJob("/in/clip.mkv", {1000000, 2048}, jobs::TaskLink{0}, choices, ".");
     jobs::JobList list;
     const int row = list.append(job.sourcePath, job.subItems, job.input, job.output);
     return run::taskOutputOptions(list.at(row).subItems, list.optionSlots(), row);

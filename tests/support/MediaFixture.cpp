@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,12 +50,25 @@ int runCommand(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// FNV-1a: the same text gives the same folder in every run and build.
+std::string hashText(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+}  // namespace
+
 std::string makeClip(const ClipSpec& spec)
 {
-    fs::path target = fs::path(mediaDir()) / spec.name;
-    if (fs::exists(target) && fs::file_size(target) > 0)
-        return target.string();
-
     std::ostringstream cmd;
     cmd << "ffmpeg -nostdin -hide_banner -loglevel error -y";
     if (spec.width > 0)
@@ -67,6 +81,15 @@ std::string makeClip(const ClipSpec& spec)
     else if (spec.sampleRate > 0)
         cmd << " -ac " << spec.channels;
     cmd << " " << spec.extraArgs;
+
+    // A clip is kept by its name and how it is made: two tests that give
+    // one name to different clips each get their own.
+    const fs::path folder = fs::path(mediaDir()) / hashText(spec.name + '\n' + cmd.str());
+    const fs::path target = folder / spec.name;
+    if (fs::exists(target) && fs::file_size(target) > 0)
+        return target.string();
+    fs::create_directories(folder);
+
     // Written under a temporary name first, so a half-made clip is never
     // taken for a finished one by a later run.
     // The process id keeps tests that run at the same time and want the

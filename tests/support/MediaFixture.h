@@ -17,8 +17,10 @@ struct ClipSpec {
     std::string extraArgs;  // further ffmpeg output options ("-c:v mpeg4")
 };
 
-// Path of the clip, made now if it is not there yet. Fails the test (and
-// returns "") when ffmpeg cannot make it.
+// Path of the clip, made now if it is not there yet. A clip is kept under
+// its name in a folder of its own for each way of making it, so a test
+// never gets a clip another test made differently under the same name.
+// Fails the test (and returns "") when ffmpeg cannot make it.
 std::string makeClip(const ClipSpec& spec);
 
 // The folder the clips live in (created on first use).
