@@ -62,36 +62,36 @@ int main(int argc, char* argv[])
         table.append(QString::fromStdString(input.FileName), subItemsOf(i), input, engine::TOutputOptions{});
     }
     {
-    jobs::JobListKeeper keeper(table, folder, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+        jobs::JobListKeeper keeper(table, folder, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
 
-    constexpr int runs = 50;
-    std::vector<double> snapshot, text, posted, written;
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        std::vector<jobs::SavedJob> jobs = keeper.snapshot();
-        snapshot.push_back(msSince(start));
-        start = Clock::now();
-        const std::string saved = jobs::savedListText(jobs);
-        text.push_back(msSince(start));
-        if (run == 0)
-            std::printf("%d jobs: %zu bytes\n", table.rowCount(), saved.size());
-        start = Clock::now();
-        keeper.flush();  // the window's part, then the wait for the thread's
-        written.push_back(msSince(start));
-    }
-    // The window's part alone: the save is handed over and the window goes on.
-    jobs::JobListStore store(folder.toStdString(), [](const std::string&) {});
-    jobs::ListSaver saver(store);
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        saver.post(keeper.snapshot());
-        posted.push_back(msSince(start));
-        saver.flush();
-    }
-    report("window: take the list (snapshot)", snapshot);
-    report("window: take the list and hand it over (post)", posted);
-    report("saver: the list as text", text);
-    report("saver: snapshot, text, write, fsync, rename, fsync dir", written);
+        constexpr int runs = 50;
+        std::vector<double> snapshot, text, posted, written;
+        for (int run = 0; run < runs; ++run) {
+            auto start = Clock::now();
+            std::vector<jobs::SavedJob> jobs = keeper.snapshot();
+            snapshot.push_back(msSince(start));
+            start = Clock::now();
+            const std::string saved = jobs::savedListText(jobs);
+            text.push_back(msSince(start));
+            if (run == 0)
+                std::printf("%d jobs: %zu bytes\n", table.rowCount(), saved.size());
+            start = Clock::now();
+            keeper.flush();  // the window's part, then the wait for the thread's
+            written.push_back(msSince(start));
+        }
+        // The window's part alone: the save is handed over and the window goes on.
+        jobs::JobListStore store(folder.toStdString(), [](const std::string&) {});
+        jobs::ListSaver saver(store);
+        for (int run = 0; run < runs; ++run) {
+            auto start = Clock::now();
+            saver.post(keeper.snapshot());
+            posted.push_back(msSince(start));
+            saver.flush();
+        }
+        report("window: take the list (snapshot)", snapshot);
+        report("window: take the list and hand it over (post)", posted);
+        report("saver: the list as text", text);
+        report("saver: snapshot, text, write, fsync, rename, fsync dir", written);
     }
     QDir(folder).removeRecursively();
     return 0;

@@ -37,7 +37,8 @@ JobListKeeper::JobListKeeper(JobTable& table, const QString& folder, std::functi
     // The store may log on the saver's thread: the line reaches the window
     // on its own.
     store_ = std::make_unique<JobListStore>(folder.toStdString(), [this](const std::string& line) {
-        QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(line)] { log_(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(line)] { log_(text); }, Qt::QueuedConnection);
     });
     saver_ = std::make_unique<ListSaver>(*store_);
     coalesce_.setSingleShot(true);
@@ -151,8 +152,7 @@ int JobListKeeper::jobsLeft(const std::vector<LeftList>& lists)
     return count;
 }
 
-JobListKeeper::Restored JobListKeeper::restore(const QString& outputFolder,
-                                               const std::function<void(const NewJob&)>& append)
+JobListKeeper::Restored JobListKeeper::restore(const QString& outputFolder, const std::function<void(const NewJob&)>& append)
 {
     Restored restored;
     std::vector<const LeftList*> putBack, keptForLater;
@@ -174,7 +174,7 @@ JobListKeeper::Restored JobListKeeper::restore(const QString& outputFolder,
                 restored.missingSources << QString::fromStdString(job.source);
                 continue;
             }
-            NewJob back{job.source, job.subItems, {}, job.output};
+            NewJob back{job.source, job.subItems, {}, {}, job.output};
             back.input.FileName = job.source;
             for (int subItem = siProgress; subItem <= siTaskNumber; ++subItem)
                 back.subItems[subItem].clear();
@@ -188,8 +188,8 @@ JobListKeeper::Restored JobListKeeper::restore(const QString& outputFolder,
                 std::vector<std::string> sources;
                 for (const QString& source : table_.captions())
                     sources.push_back(source.toStdString());
-                back.subItems[siOutputName] =
-                    fileNameOf(uniqueOutputPath({job.source, extensionOf(name), folder, false, namesTaken, sources}));
+                back.subItems[siOutputName] = fileNameOf(
+                    uniqueOutputPath({job.source, extensionOf(name), folder, false, namesTaken, sources}));
             }
             append(back);
             ++restored.jobs;

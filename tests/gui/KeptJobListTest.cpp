@@ -92,7 +92,8 @@ bool KeptJobListTest::recordedFinished(const QString& source) const
 {
     for (const QString& name : QDir(listFolder()).entryList({QStringLiteral("*.jobs")}, QDir::Files)) {
         std::string reason;
-        const auto jobs = jobs::savedListOf(testsupport::readAll((listFolder() + QLatin1Char('/') + name).toStdString()), reason);
+        const auto jobs = jobs::savedListOf(testsupport::readAll((listFolder() + QLatin1Char('/') + name).toStdString()),
+                                            reason);
         for (const jobs::SavedJob& job : jobs.value_or(std::vector<jobs::SavedJob>()))
             if (job.source == source.toStdString() && job.state == jobs::SavedState::Finished)
                 return true;
