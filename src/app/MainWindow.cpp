@@ -15,6 +15,7 @@
 #include "app/ToolBar.h"
 #include "app/UserGuide.h"
 #include "engine/Player.h"
+#include "jobs/JobListKeeper.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"
@@ -160,6 +161,7 @@ void MainWindow::connectHandlers()
     connect(presetsPanel_, &PresetsPanel::listChanged, this,
             [this](profiles::PresetList list) { errors_.run([this, list] { presetListChanged(list); }); });
     connectJobHandlers();
+    keepJobList();
     on(outputPanel_, &OutputPanel::folderEditClicked, &MainWindow::Video_OutPut_Folder_EditClick);
 
     preview::PreviewHooks preview;

@@ -32,6 +32,7 @@ class Platform;
 }
 
 namespace jobs {
+class JobListKeeper;
 class JobTable;
 }
 
@@ -116,9 +117,15 @@ public:
     // given: a file through the steps every added source goes through, a
     // folder as "添加整个目录" adds it. The last row is selected at the end.
     void addSources(const QStringList& paths);
-    // The same for the program's arguments (paths or file URLs), once the
-    // window's event loop runs.
+    // Once the window's event loop runs: offers the jobs that windows which
+    // have ended left unconverted, then adds the program's arguments (paths
+    // or file URLs) after them.
     void addSourcesAtStartUp(const QStringList& arguments);
+    // Asks once whether the jobs left by windows that have ended are to be
+    // put back ("恢复") or given up ("放弃"); asks nothing when there are none.
+    void offerLeftJobs();
+    // The job list kept on disk as it changes.
+    jobs::JobListKeeper& jobListKeeper() { return *keeper_; }
 
     // The object names of the command controls wired to their handlers:
     // every tool button, panel button and menu item of a command.
@@ -188,6 +195,7 @@ private:
     void wireCommands();
     void connectHandlers();
     void connectJobHandlers();
+    void keepJobList();
     void connectConverter();
     void connectRun();
     void connectDesktop();
@@ -263,6 +271,7 @@ private:
     std::unique_ptr<run::AfterRunActions> afterRun_;
     std::unique_ptr<run::BatchRun> batch_;         // goes before the converter it drives
     std::unique_ptr<run::BatchDesktop> desktop_;   // the batch's sleep lock, dock entry and notification
+    std::unique_ptr<jobs::JobListKeeper> keeper_;  // goes before the job table it reads
     preview::PreviewPane* previewPane_ = nullptr;  // in preview_, draws through player_
     AboutBox* aboutBox_ = nullptr;
     settings::OptionsDialog* optionsDialog_ = nullptr;

@@ -9,6 +9,7 @@
 #include "app/PresetsPanel.h"
 #include "app/ProfileSelectors.h"
 #include "engine/Converter.h"
+#include "jobs/JobListKeeper.h"
 #include "jobs/JobTable.h"
 #include "jobs/ListEditing.h"
 #include "jobs/LocaleDecimalSeparator.h"
@@ -17,6 +18,7 @@
 #include "preview/PreviewPane.h"
 #include "run/BatchDesktop.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
@@ -27,6 +29,9 @@
 namespace app {
 
 namespace {
+
+// The program's folder in the state folder: $XDG_STATE_HOME/QuorvinXvid.
+const QString kStateSubfolder = QStringLiteral("/QuorvinXvid");
 
 const QString kOpenDialogTitle = QStringLiteral("打开文件");
 const QString kNoSourcesInFolder = QStringLiteral("在该目录没有发现可以用的视频或音频文件！");
@@ -179,7 +184,44 @@ void MainWindow::addSourcesAtStartUp(const QStringList& arguments)
     QStringList paths;
     for (const QString& argument : arguments)
         paths << pathOfArgument(argument);
-    QTimer::singleShot(0, this, [this, paths] { errors_.run([this, paths] { addSources(paths); }); });
+    QTimer::singleShot(0, this, [this, paths] {
+        errors_.run([this] { offerLeftJobs(); });
+        if (!paths.isEmpty())
+            errors_.run([this, paths] { addSources(paths); });
+    });
+}
+
+// ---- the job list kept on disk -------------------------------------------
+
+void MainWindow::keepJobList()
+{
+    const QString folder = platform_.stateFolder();
+    keeper_ = std::make_unique<jobs::JobListKeeper>(jobTable(), folder.isEmpty() ? folder : folder + kStateSubfolder,
+                                                    [this](const QString& line) {
+                                                        appendLog(line);
+                                                        qWarning().noquote() << line;
+                                                    });
+}
+
+void MainWindow::offerLeftJobs()
+{
+    const int left = jobs::JobListKeeper::jobsLeft(keeper_->leftLists());
+    if (left == 0)
+        return;
+    const QStringList choices = {QStringLiteral("恢复"), QStringLiteral("放弃")};
+    if (platform_.ask(QStringLiteral("上次还有 %1 个文件没有转换完，是否恢复？").arg(left), choices) != 0) {
+        keeper_->giveUp();
+        return;
+    }
+    // Restored jobs start with the engine loaded, as added ones do.
+    if (!prepareAdding())
+        return;
+    const jobs::JobListKeeper::Restored restored = keeper_->restore(outputFolder_,
+                                                                    [this](const jobs::NewJob& job) { appendJob(job); });
+    if (!restored.missingSources.isEmpty())
+        platform_.showInfo(QStringLiteral("以下文件已经不在了，没有恢复：\n") +
+                           restored.missingSources.join(QLatin1Char('\n')));
+    selectLastJob();
 }
 
 void MainWindow::lvFilesDragDrop(const QStringList& paths)

@@ -7,6 +7,7 @@
 #include "app/OutputPanel.h"
 #include "app/ProductInfo.h"
 #include "engine/Converter.h"
+#include "jobs/JobListKeeper.h"
 #include "jobs/JobListView.h"
 #include "jobs/JobTable.h"
 #include "platform/Platform.h"
@@ -41,8 +42,17 @@ void MainWindow::connectRun()
     afterRun_ = std::make_unique<run::AfterRunActions>(platform_);
     run::BatchHooks hooks;
     hooks.commandsFollow = [this](run::BatchEvent event) {
+        if (event == run::BatchEvent::Started)
+            keeper_->batchStarted();
         commands_.apply(commandEventOf(event));
         desktopFollows(event);
+    };
+    hooks.jobEnded = [this](jobs::JobId job, run::TaskEnd end, const std::string& output) {
+        switch (end) {
+        case run::TaskEnd::Finished: keeper_->jobFinished(job, output); break;
+        case run::TaskEnd::Failed: keeper_->jobFailed(job); break;
+        case run::TaskEnd::Stopped: keeper_->jobStopped(job); break;
+        }
     };
     hooks.outputFolder = [this] { return outputFolder_; };
     hooks.afterRunChoice = [this] { return optionsDialog_->afterDone(); };

@@ -2,9 +2,13 @@
 
 #include "cli/HelpSections.h"
 #include "cli/HelpText.h"
+#include "cli/SourceList.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 
 namespace cli {
@@ -109,6 +113,9 @@ struct OptionValues {
     bool nullAfterPaths = false;
     bool noInhibit = false;
     bool verbose = false;
+    bool skipExisting = false;
+    std::string filesFrom;
+    std::string shard;
 };
 
 // Every option of the program, with the text --help and the manual page
@@ -176,7 +183,25 @@ void describeOptions(CLI::App& app, OptionValues& values)
         ->group(kConversionGroup);
     app.add_flag("-0,--null", values.nullAfterPaths,
                  "End each output path printed on standard output with a NUL character instead of a newline, "
-                 "as find -print0 does and xargs -0 reads, so that a name holding a newline stays whole.")
+                 "as find -print0 does and xargs -0 reads, and read the names of --files-from the same way, so "
+                 "that a name holding a newline stays whole.")
+        ->group(kConversionGroup);
+    app.add_option("--files-from", values.filesFrom,
+                   "Convert the files named in LIST as well, one a line (each ended by a NUL with -0), after the "
+                   "FILEs given; - reads the names from standard input. Empty lines are skipped.")
+        ->type_name("LIST")
+        ->group(kConversionGroup);
+    app.add_option("--shard", values.shard,
+                   "Convert only the K-th of N shares of the files (K counted from 0): the files at positions K, "
+                   "K+N, K+2N... of the list, so that N converters given the same files and 0/N to N-1/N "
+                   "convert each file exactly once (see EXAMPLES for job arrays).")
+        ->type_name("K/N")
+        ->group(kConversionGroup);
+    app.add_flag("--skip-existing", values.skipExisting,
+                 "Do not convert again a source whose output name is already taken by a file in FOLDER: "
+                 "outputs only ever get their name when complete, so that file is a finished conversion. "
+                 "Its path is printed as for a converted file, so a batch that was stopped or failed can be "
+                 "run again with the same command.")
         ->group(kConversionGroup);
     app.add_flag("--no-inhibit", values.noInhibit,
                  "Let the computer go to sleep while the files are converted. Without it the batch holds "
@@ -205,6 +230,17 @@ ParsedCommandLine badArguments(std::ostream& err, const std::string& reason)
     return {std::nullopt, ExitBadArguments};
 }
 
+// --files-from's names; "-" is standard input.
+std::vector<std::string> namesFrom(const std::string& list, char separator)
+{
+    if (list == "-")
+        return namesInList(std::cin, separator);
+    std::ifstream in(list, std::ios::binary);
+    if (!in)
+        throw ArgumentError("--files-from: cannot read '" + list + "': " + std::strerror(errno));
+    return namesInList(in, separator);
+}
+
 // The one command given, and every option given goes with it.
 Command commandOf(const CLI::App& app, const OptionValues& values)
 {
@@ -228,6 +264,39 @@ Command commandOf(const CLI::App& app, const OptionValues& values)
     return command.command;
 }
 
+// --profile's options, checked; the files to convert, read and shared out.
+void fillConversion(Request& request, const CLI::App& app, const OptionValues& values, const PresetChoices& presets)
+{
+    request.profile = profileChoiceOf(values.convertedRow, presets);
+    if (values.folder.empty())
+        throw ArgumentError("-o FOLDER is missing: the folder the outputs go to");
+    if (values.files.empty() && app.count("--files-from") == 0)
+        throw ArgumentError("no file to convert was given");
+    std::optional<Shard> shard;
+    if (app.count("--shard") > 0) {
+        std::string reason;
+        shard = shardOf(values.shard, reason);
+        if (!shard)
+            throw ArgumentError(reason);
+    }
+    request.jobs = values.jobs;
+    request.priority = valueOf(kPriorities, values.priority);
+    request.overwrite = values.overwrite;
+    request.folder = values.folder;
+    request.files = values.files;
+    if (app.count("--files-from") > 0) {
+        const auto listed = namesFrom(values.filesFrom, values.nullAfterPaths ? '\0' : '\n');
+        request.files.insert(request.files.end(), listed.begin(), listed.end());
+    }
+    if (shard)
+        request.files = shareOf(request.files, *shard);
+    request.skipExisting = values.skipExisting;
+    request.progress = valueOf(kProgressStyles, values.progress);
+    request.nullAfterPaths = values.nullAfterPaths;
+    request.inhibitSleep = !values.noInhibit;
+    request.verbose = values.verbose;
+}
+
 Request requestOf(const CLI::App& app, const OptionValues& values)
 {
     Request request;
@@ -240,22 +309,7 @@ Request requestOf(const CLI::App& app, const OptionValues& values)
     switch (request.command) {
     case Command::ListProfiles: break;
     case Command::ShowProfile: request.profile = profileChoiceOf(values.shownRow, presets); break;
-    case Command::Convert:
-        request.profile = profileChoiceOf(values.convertedRow, presets);
-        if (values.folder.empty())
-            throw ArgumentError("-o FOLDER is missing: the folder the outputs go to");
-        if (values.files.empty())
-            throw ArgumentError("no file to convert was given");
-        request.jobs = values.jobs;
-        request.priority = valueOf(kPriorities, values.priority);
-        request.overwrite = values.overwrite;
-        request.folder = values.folder;
-        request.files = values.files;
-        request.progress = valueOf(kProgressStyles, values.progress);
-        request.nullAfterPaths = values.nullAfterPaths;
-        request.inhibitSleep = !values.noInhibit;
-        request.verbose = values.verbose;
-        break;
+    case Command::Convert: fillConversion(request, app, values, presets); break;
     case Command::Probe: request.files = {values.probedFile}; break;
     }
     return request;

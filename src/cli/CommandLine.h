@@ -28,12 +28,15 @@ struct Request {
     int jobs = 1;
     engine::TThreadPriority priority = engine::TThreadPriority::tpNormal;
     bool overwrite = false;
-    std::string folder;              // -o
-    std::vector<std::string> files;  // --profile's sources, or --probe's file
+    std::string folder;  // -o
+    // --profile's sources (the FILEs, then --files-from's, then only the
+    // share of --shard), or --probe's file.
+    std::vector<std::string> files;
     ProgressStyle progress = ProgressStyle::Auto;
     bool nullAfterPaths = false;  // -0: the output paths end with NUL instead of a newline
     bool inhibitSleep = true;     // --no-inhibit turns it off
     bool verbose = false;         // -v: the engine's own log lines too
+    bool skipExisting = false;    // --skip-existing: a source whose output is there is not converted again
 };
 
 // The request, or the exit status when there is nothing more to do:

@@ -1,5 +1,5 @@
 // --profile ROW [preset options] [--jobs N] [--priority P] [--overwrite]
-//           [--progress STYLE] [-v] -o FOLDER FILE...
+//           [--progress STYLE] [--skip-existing] [-v] -o FOLDER FILE...
 // Converts every file like a batch of the main window: one task per file,
 // the output named as the job list names it, up to N at once.
 
@@ -62,6 +62,18 @@ std::set<std::string> sourcesIn(const std::string& folder, const std::vector<std
     return names;
 }
 
+// With --skip-existing: the output a source was given by an earlier run of
+// the same batch, when that file is there. Outputs get their name only when
+// complete, so it is a finished one.
+std::optional<std::string> earlierOutput(const std::string& source, const std::string& folder, const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown) || std::filesystem::equivalent(path, source, unknown))
+        return std::nullopt;
+    return path.string();
+}
+
 ProgressDisplay::Style displayStyleOf(ProgressStyle style)
 {
     switch (style) {
@@ -107,6 +119,7 @@ private:
     bool loadEngine();
     // False when no file became a task.
     bool addTasks();
+    bool skipped(int position, std::set<std::string>& plannedNames);
     void wireNotifications();
     void ended(int task, const engine::TTerminateInfo& info);
     bool start();
@@ -146,8 +159,11 @@ bool BatchConversion::addTasks()
                      someWait ? engine::probeSourceDurations(converter_.WorkerPath(), batch_.files) : std::vector<int64_t>(),
                      batch_.jobs, batch_.nullAfterPaths ? '\0' : '\n');
     std::set<std::string> namesTaken = sourcesIn(batch_.folder, batch_.files);
+    std::set<std::string> plannedNames = namesTaken;
     for (int position = 0; position < static_cast<int>(batch_.files.size()); ++position) {
         const std::string& file = batch_.files[position];
+        if (batch_.skipExisting && skipped(position, plannedNames))
+            continue;
         int index = converter_.AddTask(file, {});
         if (index < 0) {
             display_->failed(position, converter_.LastErrMsg());
@@ -162,6 +178,19 @@ bool BatchConversion::addTasks()
         fileOfTask_[index] = position;
     }
     return !fileOfTask_.empty();
+}
+
+// Every source is given its planned name in list order, skipped or not, so
+// that each finds the name the first run gave it.
+bool BatchConversion::skipped(int position, std::set<std::string>& plannedNames)
+{
+    const std::string& file = batch_.files[position];
+    const std::string name = jobs::plannedOutputName(file, recipe_.extension, plannedNames);
+    plannedNames.insert(name);
+    const std::optional<std::string> output = earlierOutput(file, batch_.folder, name);
+    if (output)
+        display_->skipped(position, *output);
+    return output.has_value();
 }
 
 void BatchConversion::wireNotifications()
@@ -239,8 +268,10 @@ void BatchConversion::pumpUntilEnded()
 
 int BatchConversion::run()
 {
-    if (!loadEngine() || !addTasks())
+    if (!loadEngine())
         return ExitFailed;
+    if (!addTasks())  // every file refused or skipped, or none given
+        return anyFailed_ ? ExitFailed : ExitOk;
     stopOnSignals();
     wireNotifications();
     if (!start())

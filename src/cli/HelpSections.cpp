@@ -8,7 +8,8 @@ constexpr std::string_view kSynopsis[] = {
     "--list-profiles",
     "--show-profile ROW [preset options]",
     "--profile ROW [preset options] [--jobs N] [--priority idle|lowest|lower|normal] [--overwrite] "
-    "[--progress auto|bar|plain|lines] [--no-inhibit] [-v] -o FOLDER FILE...",
+    "[--progress auto|bar|plain|lines] [--no-inhibit] [-v] [-0] [--files-from LIST] [--shard K/N] [--skip-existing] "
+    "-o FOLDER [FILE...]",
     "--probe FILE",
     "--help | --version",
 };
@@ -27,6 +28,11 @@ constexpr HelpItem kDescription[] = {
      "program. Ctrl-C, a closed terminal or a "
      "request to end stops the batch cleanly: no half-written output stays behind."},
     {{},
+     "The same command can be run again and shared out: --skip-existing leaves the files converted by an "
+     "earlier run alone, --files-from reads the files from a list, and --shard K/N converts only one share of "
+     "them, so that a job array, a Kubernetes Indexed Job or GNU parallel runs N converters over one list "
+     "and each file is converted once."},
+    {{},
      "While it converts, the computer does not go to sleep: the batch holds systemd-logind's sleep lock "
      "and lets go of it when it ends or is stopped (--no-inhibit leaves sleep alone). The screen may still "
      "blank and lock; only sleep is held off."},
@@ -43,6 +49,11 @@ constexpr HelpItem kOutputNaming[] = {
      "first free name of clip_1.avi, clip_2.avi, and so on is taken instead. With --overwrite, a file "
      "that was in FOLDER before is replaced rather than kept. A source of the batch is never an output, "
      "with or without --overwrite."},
+    {{},
+     "With --skip-existing, each source is looked for under the name the batch gives it when FOLDER holds "
+     "no earlier output: its plain name, or a numbered one when an earlier source of the list, or a source "
+     "in FOLDER, has that name (clip.avi for dir1/clip.mkv, clip_1.avi for dir2/clip.mkv after it). A file "
+     "under that name is a finished output: outputs are renamed into place only when complete."},
     {{},
      "A name that would be longer than the 255 bytes a folder takes loses the end of the part before its "
      "extension (or number), cut between two characters."},
@@ -77,11 +88,15 @@ constexpr HelpItem kProgressLines[] = {
      "states (N/A when it states none), TEXT where and why it ends."},
     {"end\ttask=T\tresult=failed\tfile=SOURCE\treason=TEXT", "Task T failed, for the reason given."},
     {"end\ttask=T\tresult=stopped\tfile=SOURCE", "Task T was stopped before it finished."},
+    {"end\ttask=T\tresult=skipped\tfile=SOURCE\toutput=PATH",
+     "With --skip-existing: task T was not converted again, PATH holds its output from an earlier run and is "
+     "printed on standard output too."},
     {"message\ttext=TEXT", "A warning or a note of the converter or the media libraries."},
 };
 
 constexpr HelpItem kExitStatus[] = {
-    {"0", "The command did all it was asked: every file was converted."},
+    {"0", "The command did all it was asked: every file was converted (or, with --skip-existing, was found "
+          "converted already; a share of --shard that holds no file converts nothing)."},
     {"1", "A file failed or was stopped (the others were still converted), or the work could not start, for "
           "example because the worker program quorvinxvid-worker is missing."},
     {"2", "The arguments were wrong; the message says which, and nothing was done."},
@@ -105,6 +120,16 @@ constexpr HelpItem kExamples[] = {
     {"parallel --sshlogin 2/host1,2/host2,: quorvinxvid-convert --profile 100 -o /shared/out {} ::: /shared/in/*.mkv",
      "Share a large set of files among this machine and two others with GNU parallel, one "
      "quorvinxvid-convert per file; FOLDER and the sources are on a shared file system."},
+    {"parallel quorvinxvid-convert --profile 100 --skip-existing --shard {}/4 -o out *.mkv ::: 0 1 2 3",
+     "Convert in four shares at once, each converter given the same files and its own share; run again "
+     "after a crash or a stop, it converts only what is not finished yet."},
+    {"quorvinxvid-convert --profile 100 --skip-existing --shard $SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT "
+     "-o /shared/out /shared/in/*.mkv",
+     "The command of a Slurm job array (sbatch --array=0-7): each array task converts its own share."},
+    {"quorvinxvid-convert --profile 100 --skip-existing --shard $JOB_COMPLETION_INDEX/8 -o /shared/out "
+     "/shared/in/*.mkv",
+     "The command of a Kubernetes Indexed Job with completions: 8, whose pods are told their index in "
+     "JOB_COMPLETION_INDEX; a pod started again after a failure converts only what is left of its share."},
 };
 
 constexpr HelpItem kSeeAlso[] = {

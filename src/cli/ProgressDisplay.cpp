@@ -145,6 +145,7 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
     switch (result) {
     case TaskResult::Finished: return name + ": finished";
     case TaskResult::Failed: return name + ": failed: " + detail;
+    case TaskResult::Skipped: return name + ": skipped, already converted into " + detail;
     case TaskResult::Stopped: break;
     }
     return name + ": stopped";
@@ -152,10 +153,11 @@ std::string ProgressDisplay::endText(int task, TaskResult result, const std::str
 
 void ProgressDisplay::ended(int task, TaskResult result, const std::string& detail)
 {
-    const run::BatchProgress::End end = result == TaskResult::Finished ? run::BatchProgress::End::Finished
+    const bool done = result == TaskResult::Finished || result == TaskResult::Skipped;
+    const run::BatchProgress::End end = done                           ? run::BatchProgress::End::Finished
                                         : result == TaskResult::Failed ? run::BatchProgress::End::Failed
                                                                        : run::BatchProgress::End::Stopped;
-    ended(task, end, endText(task, result, detail), result == TaskResult::Finished ? detail : std::string());
+    ended(task, end, endText(task, result, detail), done ? detail : std::string());
 }
 
 void ProgressDisplay::ended(int task, run::BatchProgress::End end, const std::string& text, const std::string& outputPath)
@@ -191,6 +193,11 @@ void ProgressDisplay::finished(int task, const std::string& outputPath)
 void ProgressDisplay::failed(int task, const std::string& reason)
 {
     ended(task, TaskResult::Failed, reason);
+}
+
+void ProgressDisplay::skipped(int task, const std::string& outputPath)
+{
+    ended(task, TaskResult::Skipped, outputPath);
 }
 
 void ProgressDisplay::stopped(int task)

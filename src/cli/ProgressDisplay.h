@@ -44,6 +44,9 @@ public:
     void incomplete(int task, const std::string& outputPath, int64_t reachedUs, int64_t statedUs, const std::string& reason);
     void failed(int task, const std::string& reason);
     void stopped(int task);
+    // Not converted again: `outputPath` holds its finished output, which
+    // goes to `results` as a finished task's does.
+    void skipped(int task, const std::string& outputPath);
     // Any other line (a warning), kept above the live block.
     void message(const std::string& line);
 

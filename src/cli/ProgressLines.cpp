@@ -69,6 +69,7 @@ std::string endLine(int task, const std::string& file, TaskResult result, const 
     switch (result) {
     case TaskResult::Finished: return line + field("result", "finished") + field("file", file) + field("output", detail);
     case TaskResult::Failed: return line + field("result", "failed") + field("file", file) + field("reason", detail);
+    case TaskResult::Skipped: return line + field("result", "skipped") + field("file", file) + field("output", detail);
     case TaskResult::Stopped: break;
     }
     return line + field("result", "stopped") + field("file", file);

@@ -9,6 +9,7 @@
 //   end       task=1  result=failed    file=b.mkv  reason=...
 //   end       task=2  result=stopped   file=c.mkv
 //   end       task=3  result=incomplete  file=d.mkv  output=/out/d.avi  reached=1.000  stated=2.000  reason=...
+//   end       task=3  result=skipped   file=d.mkv  output=/out/d.avi
 //   message   text=...
 //
 // A tab, a newline or a backslash in a value is written \t, \n or \\, so
@@ -37,9 +38,10 @@ struct BatchFigures {
 };
 std::string batchLine(const BatchFigures& figures);
 
-// `detail` is the output of a finished task, the reason of a failed one,
-// and nothing for a stopped one.
-enum class TaskResult { Finished, Failed, Stopped };
+// `detail` is the output of a finished task (or of a skipped one, whose
+// output an earlier run wrote), the reason of a failed one, and nothing for
+// a stopped one.
+enum class TaskResult { Finished, Failed, Stopped, Skipped };
 std::string endLine(int task, const std::string& file, TaskResult result, const std::string& detail = {});
 // A task whose source ends short: its output, kept, the source's time
 // reached and the length it states (not positive: none), and the reason.

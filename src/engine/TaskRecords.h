@@ -52,6 +52,7 @@ struct TOutputOptions {
     TOptionNormType NormDefault = TOptionNormType::ntPAL;        // norm when ntAuto cannot tell
     int64_t TimeStart = -1;                                      // microseconds; -1: from the beginning
     int64_t TimeLength = -1;                                     // microseconds; -1: to the end
+    bool operator==(const TOutputOptions&) const = default;
 };
 
 // Progress of one running task.

@@ -98,6 +98,7 @@ void JobTable::swap(int a, int b)
         itemB->setToolTip(tip);
     }
     view_->setUpdatesEnabled(true);
+    emit rowsChanged();
 }
 
 void JobTable::clear()
@@ -135,6 +136,7 @@ void JobTable::setCaption(int row, const QString& text)
 {
     jobs_.setCaption(row, text.toStdString());
     view_->item(row, 0)->setText(text);
+    emit rowsChanged();
 }
 
 QString JobTable::subItem(int row, int subItem) const

@@ -99,6 +99,8 @@ signals:
     void doubleClicked();
     // The row count changed; the empty-list picture follows isEmpty().
     void rowCountChanged(int rows);
+    // Rows were exchanged, or a caption rewritten.
+    void rowsChanged();
     // setSubItem wrote a cell, whether its text changed or not. Handlers
     // write rows in an order that is part of their behaviour.
     void subItemWritten(int row, int subItem);

@@ -34,6 +34,18 @@ bool isOneOf(const std::string& path, const std::vector<std::string>& sources)
            std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return isSameFile(path, s); });
 }
 
+// The plain name (n = 0) or the n-th numbered one, fitted to the folder.
+std::string candidateName(const std::string& stem, const std::string& extension, std::uint64_t n)
+{
+    return engine::fittedFileName(stem, n == 0 ? extension : "_" + std::to_string(n) + extension);
+}
+
+std::string stemOf(const std::string& sourcePath, const std::string& extension)
+{
+    const std::string full = outputFileNameOf(sourcePath, extension);
+    return full.substr(0, full.size() - extension.size());
+}
+
 std::string folderPrefix(const std::string& folder)
 {
     return folder + static_cast<char>(fs::path::preferred_separator);
@@ -55,9 +67,8 @@ std::string fileNameOf(const std::string& path)
 
 std::string uniqueOutputPath(const OutputNameRequest& request)
 {
-    const std::string full = outputFileNameOf(request.sourcePath, request.extension);
-    const std::string stem = full.substr(0, full.size() - request.extension.size());
-    const std::string name = engine::fittedFileName(stem, request.extension);
+    const std::string stem = stemOf(request.sourcePath, request.extension);
+    const std::string name = candidateName(stem, request.extension, 0);
     const std::string folder = folderPrefix(request.outputFolder);
     std::vector<std::string> sources = request.sourcesInList;
     sources.push_back(request.sourcePath);
@@ -69,11 +80,20 @@ std::string uniqueOutputPath(const OutputNameRequest& request)
 
     // A numbered name is taken only where nothing exists, so it is no source.
     for (std::uint64_t n = 1;; ++n) {
-        const std::string numbered = engine::fittedFileName(stem, "_" + std::to_string(n) + request.extension);
+        const std::string numbered = candidateName(stem, request.extension, n);
         const std::string path = folder + numbered;
         if (!request.namesTaken.contains(numbered) && !somethingExistsAt(path))
             return path;
     }
+}
+
+std::string plannedOutputName(const std::string& sourcePath, const std::string& extension,
+                              const std::set<std::string>& namesTaken)
+{
+    const std::string stem = stemOf(sourcePath, extension);
+    for (std::uint64_t n = 0;; ++n)
+        if (const std::string name = candidateName(stem, extension, n); !namesTaken.contains(name))
+            return name;
 }
 
 std::optional<NameRefusal> refusalOfNewName(const NewNameRequest& request)

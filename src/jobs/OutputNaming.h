@@ -49,6 +49,14 @@ std::string fileNameOf(const std::string& path);
 // and makes one existence check per try.
 std::string uniqueOutputPath(const OutputNameRequest& request);
 
+// The output file name a batch gives the source when its folder holds no
+// earlier output: the plain name, or the first numbered one that is not in
+// `namesTaken` (the names the batch's earlier sources were given, and
+// those of its sources that are in the folder). A batch run again finds
+// each finished output under this name.
+std::string plannedOutputName(const std::string& sourcePath, const std::string& extension,
+                              const std::set<std::string>& namesTaken);
+
 // Why a new output file name typed for a job is refused.
 enum class NameRefusal {
     LeavesTheFolder,    // holds "/", "\" or a NUL, or is "." or ".."

@@ -39,6 +39,10 @@ public:
     // closing the box runs `dismissed` once and closes it.
     virtual std::unique_ptr<NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
                                                   std::function<void()> dismissed) = 0;
+    // A question: title "提示", question icon, one button per choice, the
+    // first the default (Enter). Returns the index of the choice taken; the
+    // box cannot be closed without one.
+    virtual int ask(const QString& text, const QStringList& choices) = 0;
 
     // File dialogs. `filter` is a list of "description|patterns|" pairs, the
     // patterns separated by ";", the first pair in force when it opens.
@@ -67,6 +71,10 @@ public:
     // The folder for the user's settings of every program ($XDG_CONFIG_HOME,
     // by default ~/.config), without a trailing separator.
     virtual QString configFolder() const = 0;
+    // The folder for the state programs keep between runs ($XDG_STATE_HOME,
+    // by default ~/.local/state), without a trailing separator. Empty:
+    // nothing is kept.
+    virtual QString stateFolder() const = 0;
     // The path of one of the program's own read-only files, such as
     // "sounds/ring001.wav": beside the executable in a build or a portable
     // copy, in the shared data folder in an installed one.

@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +67,21 @@ void QtPlatform::showInfo(const QString& text)
 void QtPlatform::showWarning(const QString& caption, const QString& text)
 {
     showBox(QMessageBox::Warning, caption, text);
+}
+
+// The first choice accepts; the others have no role that Escape or the
+// frame's close button could take for the user.
+int QtPlatform::ask(const QString& text, const QStringList& choices)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), text, QMessageBox::NoButton, dialogParent());
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole));
+    if (!buttons.empty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? 0 : static_cast<int>(chosen - buttons.begin());
 }
 
 void QtPlatform::showError(const QString& text)
@@ -135,6 +153,14 @@ QString QtPlatform::homeFolder() const
 QString QtPlatform::configFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString QtPlatform::stateFolder() const
+{
+    const QString set = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return homeFolder() + QStringLiteral("/.local/state");
 }
 
 QString QtPlatform::programDataFile(const QString& relativePath) const

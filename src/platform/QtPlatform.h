@@ -20,6 +20,7 @@ public:
     void showError(const QString& text) override;
     std::unique_ptr<NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
                                           std::function<void()> dismissed) override;
+    int ask(const QString& text, const QStringList& choices) override;
 
     QString chooseOpenFile(const QString& title, const QString& filter) override;
     QStringList chooseOpenFiles(const QString& title, const QString& filter) override;
@@ -35,6 +36,7 @@ public:
     QString executableFolder() const override;
     QString homeFolder() const override;
     QString configFolder() const override;
+    QString stateFolder() const override;
     QString programDataFile(const QString& relativePath) const override;
 
 private:

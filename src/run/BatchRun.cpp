@@ -153,6 +153,11 @@ void BatchRun::handleEnd(const engine::TTerminateInfo& end)
         batchEnded();
         return;
     }
+    if (hooks_.jobEnded && static_cast<std::size_t>(end.TaskIndex) < jobOfTask_.size()) {
+        const TaskEnd how = end.Finished ? TaskEnd::Finished : end.Exception ? TaskEnd::Failed : TaskEnd::Stopped;
+        hooks_.jobEnded(jobOfTask_[static_cast<std::size_t>(end.TaskIndex)], how,
+                        end.Finished ? converter_.TaskOutputFile(end.TaskIndex) : std::string());
+    }
     const std::optional<int> row = rowOfTask(end.TaskIndex);
     if (end.Finished && row) {
         table_.setSubItem(*row, jobs::siProgress, QStringLiteral("100%"));

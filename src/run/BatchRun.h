@@ -60,11 +60,17 @@ class AfterRunActions;
 // The events of a batch that the window's commands follow.
 enum class BatchEvent { Started, Paused, Resumed, Stopping, Ended };
 
+// How a job's task ended.
+enum class TaskEnd { Finished, Failed, Stopped };
+
 struct BatchHooks {
     std::function<void(BatchEvent)> commandsFollow;
     std::function<QString()> outputFolder;
     // The after-run choice in force now.
     std::function<settings::AfterDone()> afterRunChoice;
+    // A job's task ended; `output` is the file a finished one wrote. Told
+    // before anything is shown about it.
+    std::function<void(jobs::JobId job, TaskEnd end, const std::string& output)> jobEnded;
 };
 
 // What Start takes from the Options dialog.

@@ -5,6 +5,7 @@
 #include "support/Ffprobe.h"
 #include "support/MediaFixture.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,51 @@ TEST(Cli, TheBatchCountsWaitingFilesAtTheirOwnLength)
         }
     }
     ADD_FAILURE() << "no batch line after the first file:\n" << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// A batch run again with --skip-existing converts nothing: every finished
+// output is found under the name the first run gave it (two sources of one
+// name included) and printed again, untouched.
+TEST(Cli, SkipExistingConvertsNothingTheSecondTime)
+{
+    auto q = testsupport::shellQuote;
+    testsupport::TempDir in, out;
+    std::filesystem::create_directories(in.path() / "one");
+    std::filesystem::create_directories(in.path() / "two");
+    const std::string clip = testsupport::makeClip({.name = "cli-skip.mkv", .seconds = 1, .extraArgs = {}});
+    const std::vector<std::string> sources = {(in.path() / "one" / "clip.mkv").string(),
+                                              (in.path() / "two" / "clip.mkv").string(), in.file("other.mkv")};
+    for (const std::string& source : sources)
+        std::filesystem::copy_file(clip, source);
+    const std::string command = "(" + tool() + " --profile 100 --skip-existing --progress=lines -o " +
+                                q(out.path().string()) + " " + q(sources[0]) + " " + q(sources[1]) + " " + q(sources[2]) +
+                                " 2>" + q(in.file("progress")) + ")";
+    const std::vector<std::string> outputs = {out.file("clip.avi"), out.file("clip_1.avi"), out.file("other.avi")};
+
+    std::string printed;
+    ASSERT_EQ(testsupport::runCommand(command, &printed), 0) << testsupport::readAll(in.file("progress"));
+    EXPECT_EQ(testsupport::linesOf(printed), outputs);
+    std::map<std::string, std::filesystem::file_time_type> written;
+    for (const std::string& output : outputs)
+        written[output] = std::filesystem::last_write_time(output);
+
+    ASSERT_EQ(testsupport::runCommand(command, &printed), 0) << testsupport::readAll(in.file("progress"));
+    EXPECT_EQ(testsupport::linesOf(printed), outputs);
+    const std::string progress = testsupport::readAll(in.file("progress"));
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_NE(progress.find("end\ttask=" + std::to_string(i) + "\tresult=skipped\tfile=" + sources[i] +
+                                "\toutput=" + outputs[i] + "\n"),
+                  std::string::npos)
+            << progress;
+    EXPECT_EQ(progress.find("result=finished"), std::string::npos) << progress;
+    EXPECT_EQ(progress.find("progress\t"), std::string::npos) << progress;
+    for (const std::string& output : outputs)
+        EXPECT_EQ(std::filesystem::last_write_time(output), written[output]) << output;
+    EXPECT_EQ(out.entries(), (std::vector<std::string>{"clip.avi", "clip_1.avi", "other.avi"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -112,6 +113,15 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReasonAndTheUsage)
         {{"--profile", "100", "a.mkv"}, "-o FOLDER is missing"},
         {{"--profile", "100", "-o"}, "-o"},
         {{"--profile", "100", "--aspect", "16:9", "-o", "/out", "a.mkv"}, "\"16:9\" is not in the aspect mode list"},
+        {{"--profile", "100", "--shard", "4/4", "-o", "/out", "a.mkv"}, "--shard '4/4': K must be less than N"},
+        {{"--profile", "100", "--shard", "0/0", "-o", "/out", "a.mkv"}, "N, the number of shares, must be at least 1"},
+        {{"--profile", "100", "--shard", "-1/3", "-o", "/out", "a.mkv"}, "--shard '-1/3' is not K/N"},
+        {{"--profile", "100", "--shard", "2", "-o", "/out", "a.mkv"}, "--shard '2' is not K/N"},
+        {{"--profile", "100", "--shard", "1/x", "-o", "/out", "a.mkv"}, "--shard '1/x' is not K/N"},
+        {{"--profile", "100", "--shard", "1/2/3", "-o", "/out", "a.mkv"}, "is not K/N"},
+        {{"--profile", "100", "--files-from", "/nonexistent/list", "-o", "/out"},
+         "--files-from: cannot read '/nonexistent/list': No such file or directory"},
+        {{"--probe", "a.mkv", "--shard", "0/2"}, "--shard cannot be given with --probe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -123,6 +133,58 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReasonAndTheUsage)
         EXPECT_NE(parsed.err.find(c.reason), std::string::npos) << parsed.err;
         EXPECT_NE(parsed.err.find("\nusage:\n  quorvinxvid-convert --list-profiles\n"), std::string::npos) << parsed.err;
     }
+}
+
+// The files of a list, whatever separates them, and the shares of N
+// converters given the same list: together they hold every file once.
+TEST(CommandLine, ListedFilesAndTheirSharesCoverEveryFileOnce)
+{
+    const std::string listFile = ::testing::TempDir() + "/qvx-files-from";
+    const std::vector<std::string> named = {"a.mkv", "-b.mp4"};
+    const std::vector<std::string> listed = {"c d.mkv", "e\rf.mkv", "g.mkv", "h.mkv", "i.mkv", "j.mkv", "k.mkv"};
+    std::vector<std::string> all = named;
+    all.insert(all.end(), listed.begin(), listed.end());
+
+    for (const char separator : {'\n', '\0'}) {
+        SCOPED_TRACE(separator == '\n' ? "one a line" : "NUL-separated with -0");
+        {
+            std::ofstream out(listFile, std::ios::binary);
+            for (const std::string& name : listed)
+                out << name << separator << (name == "g.mkv" ? std::string(1, separator) : "");  // an empty entry
+        }
+        cli::Arguments base = {"--profile", "100", "-o", "/out", "--files-from", listFile};
+        if (separator == '\0')
+            base.push_back("-0");
+        const Parsed whole = parse([&] {
+            cli::Arguments args = base;
+            args.insert(args.end(), {"a.mkv", "--", "-b.mp4"});
+            return args;
+        }());
+        ASSERT_TRUE(whole.request) << whole.err;
+        EXPECT_EQ(whole.request->files, all);
+
+        for (int n = 1; n <= 5; ++n) {
+            std::multiset<std::string> covered;
+            for (int k = 0; k < n; ++k) {
+                cli::Arguments args = base;
+                args.insert(args.end(), {"--shard", std::to_string(k) + "/" + std::to_string(n), "a.mkv", "--", "-b.mp4"});
+                const Parsed share = parse(args);
+                ASSERT_TRUE(share.request) << share.err;
+                covered.insert(share.request->files.begin(), share.request->files.end());
+                // Shares differ by at most one file.
+                EXPECT_LE(share.request->files.size(), (all.size() + n - 1) / n);
+                EXPECT_GE(share.request->files.size(), all.size() / n);
+            }
+            EXPECT_EQ(covered, std::multiset<std::string>(all.begin(), all.end())) << n << " shares";
+        }
+    }
+    // A list alone is enough, even an empty one: a share may hold nothing.
+    {
+        std::ofstream truncate(listFile);
+    }
+    const Parsed empty = parse({"--profile", "100", "-o", "/out", "--files-from", listFile, "--shard", "2/3"});
+    ASSERT_TRUE(empty.request) << empty.err;
+    EXPECT_TRUE(empty.request->files.empty());
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput)
@@ -168,9 +230,25 @@ cli::Arguments shellWords(std::string_view line)
     return words;
 }
 
+// An example's word with what a scheduler puts in place of its variables,
+// and a file for parallel's {}.
+std::string withValuesOf(std::string word)
+{
+    const std::pair<std::string, std::string> values[] = {
+        {"{}/", "1/"},
+        {"{}", "clip.mkv"},
+        {"$SLURM_ARRAY_TASK_ID", "3"},
+        {"$SLURM_ARRAY_TASK_COUNT", "8"},
+        {"$JOB_COMPLETION_INDEX", "7"},
+    };
+    for (const auto& [variable, value] : values)
+        for (std::size_t at; (at = word.find(variable)) != std::string::npos;)
+            word.replace(at, variable.size(), value);
+    return word;
+}
+
 // What each example gives quorvinxvid-convert: the words after the program
-// name up to a pipe, a redirection or parallel's ":::", with parallel's {}
-// standing for a file.
+// name up to a pipe, a redirection or parallel's ":::".
 TEST(CommandLine, TheExamplesOfTheHelpAreValidCommandLines)
 {
     int examples = 0;
@@ -184,7 +262,7 @@ TEST(CommandLine, TheExamplesOfTheHelpAreValidCommandLines)
             ASSERT_NE(word, words.end());
             cli::Arguments args;
             for (++word; word != words.end() && *word != "|" && *word != ":::" && !word->starts_with("2>"); ++word)
-                args.push_back(*word == "{}" ? "clip.mkv" : *word);
+                args.push_back(withValuesOf(*word));
             const Parsed parsed = parse(args);
             EXPECT_TRUE(parsed.request) << parsed.err;
             ++examples;

@@ -1,7 +1,8 @@
-// The README's recipe for converting on several machines, run on this one:
+// The README's recipes for converting on several machines, run on this one:
 // GNU parallel starts one quorvinxvid-convert per file, or per group of
 // files, on the machines of --sshlogin (":" is this machine, reached
-// without ssh), and every file is converted once.
+// without ssh), or one per share of a list (--shard), and every file is
+// converted once.
 
 #include "ToolJob.h"
 #include "support/Ffprobe.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -68,6 +70,42 @@ TEST(ParallelRecipe, ConvertsEveryFileOnceWithAConverterPerFileOrPerGroup)
             EXPECT_NE(probed->firstOf("audio"), nullptr) << path;
         }
         EXPECT_EQ(out.entries().size(), expected.size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The recipe of job arrays, with GNU parallel as the scheduler: three
+// converters given one list, each its share, every file converted once; the
+// same command run again converts nothing.
+TEST(ParallelRecipe, SharesOfOneListConvertEveryFileOnce)
+{
+    testsupport::TempDir in, out;
+    std::set<std::string> expected;
+    {
+        std::ofstream list(in.file("list"));
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "shard clip " + std::to_string(i);
+            list << testsupport::makeClip({.name = name + ".mkv", .seconds = 1, .extraArgs = {}}) << "\n";
+            expected.insert(out.file(name + ".mp3"));
+        }
+    }
+    const std::string command = "parallel --will-cite " + tool() + " --profile 600 --skip-existing --files-from " +
+                                shellQuote(in.file("list")) + " --shard {}/3 -o " + shellQuote(out.path().string()) +
+                                " ::: 0 1 2";
+    for (const char* run : {"first run", "run again"}) {
+        SCOPED_TRACE(run);
+        std::string printed;
+        ASSERT_EQ(testsupport::runCommand(command, &printed), 0) << command << "\n" << printed;
+        std::multiset<std::string> written;
+        for (const std::string& line : linesOf(printed))
+            if (line.starts_with(out.path().string()))
+                written.insert(line);
+        EXPECT_EQ(written, std::multiset<std::string>(expected.begin(), expected.end())) << printed;
+        EXPECT_EQ(out.entries().size(), expected.size());
+        EXPECT_EQ(printed.find(": finished") == std::string::npos, run == std::string("run again")) << printed;
     }
 }
 

@@ -42,6 +42,8 @@ TEST(ProgressLines, EachEventIsOneLineOfTabSeparatedFieldsInAFixedOrder)
         {cli::endLine(1, "b.mkv", TaskResult::Failed, "Invalid data found when processing input"),
          "end\ttask=1\tresult=failed\tfile=b.mkv\treason=Invalid data found when processing input"},
         {cli::endLine(2, "c.mkv", TaskResult::Stopped), "end\ttask=2\tresult=stopped\tfile=c.mkv"},
+        {cli::endLine(3, "d.mkv", TaskResult::Skipped, "/out/d.avi"),
+         "end\ttask=3\tresult=skipped\tfile=d.mkv\toutput=/out/d.avi"},
         {cli::messageLine("#7.4: low disk"), "message\ttext=#7.4: low disk"},
         // A tab, a newline or a backslash cannot split a line or a field.
         {cli::endLine(4, "x\ty\nz\\.mkv", TaskResult::Failed, "line 1\nline 2"),

@@ -16,15 +16,29 @@
 
 namespace testsupport {
 
-JobFlowFixture::JobFlowFixture()
+JobFlowFixture::JobFlowFixture(JobList jobList)
 {
-    for (const char* name : {"bin", "home", "out", "sources"})
+    for (const char* name : {"bin", "home", "out", "sources", "state"})
         QDir().mkpath(folder(name));
     platform_ = std::make_unique<RecordingPlatform>();
     platform_->setExecutableFolder(folder("bin"));
     platform_->setHomeFolder(folder("home"));
-    window_ = std::make_unique<app::MainWindow>(*platform_);
-    window_->setOutputFolder(out());
+    if (jobList == JobList::Kept)
+        platform_->setStateFolder(folder("state"));
+    window_ = anotherWindow();
+}
+
+void JobFlowFixture::restartWindow()
+{
+    window_.reset();
+    window_ = anotherWindow();
+}
+
+std::unique_ptr<app::MainWindow> JobFlowFixture::anotherWindow()
+{
+    auto window = std::make_unique<app::MainWindow>(*platform_);
+    window->setOutputFolder(out());
+    return window;
 }
 
 JobFlowFixture::~JobFlowFixture()

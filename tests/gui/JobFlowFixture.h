@@ -1,7 +1,8 @@
 #pragma once
 // The main window with the folders a job flow needs, in a fresh temporary
-// folder: bin (the executable's folder), home, out (the output folder) and
-// sources, where the test's clips are copied under the names it gives.
+// folder: bin (the executable's folder), home, out (the output folder),
+// sources, where the test's clips are copied under the names it gives, and
+// state, where the window keeps its job list when asked to.
 // The clips themselves are made once per build by the ffmpeg command line.
 
 #include "app/MainWindow.h"
@@ -23,14 +24,20 @@ namespace testsupport {
 
 class JobFlowFixture {
 public:
-    JobFlowFixture();
+    enum class JobList { NotKept, Kept };
+    explicit JobFlowFixture(JobList jobList = JobList::NotKept);
     ~JobFlowFixture();
+
+    // The window ends and another one starts, as the program started again.
+    void restartWindow();
+    // A second window of the same user, beside the first.
+    std::unique_ptr<app::MainWindow> anotherWindow();
 
     app::MainWindow& window() { return *window_; }
     RecordingPlatform& platform() { return *platform_; }
     jobs::JobTable& table();
 
-    QString folder(const char* name) const;  // "bin", "home", "out", "sources"
+    QString folder(const char* name) const;  // "bin", "home", "out", "sources", "state"
     QString sources() const { return folder("sources"); }
     QString out() const { return folder("out"); }
 

@@ -35,8 +35,8 @@ TEST(FolderOpener, WithoutASessionBusXdgOpenOpensTheFolder)
     {
         QFile script(QString::fromStdString(xdgOpen));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\necho \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n")
-                         .c_str());
+        script.write(
+            ("#!/bin/sh\necho \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n").c_str());
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";

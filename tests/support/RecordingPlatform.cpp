@@ -10,7 +10,8 @@ namespace testsupport {
 RecordingPlatform::RecordingPlatform(const QString& folder)
     : executableFolder_(folder),
       homeFolder_(folder),
-      configFolder_(folder.isEmpty() ? QString() : folder + QStringLiteral("/.config"))
+      configFolder_(folder.isEmpty() ? QString() : folder + QStringLiteral("/.config")),
+      stateFolder_(folder.isEmpty() ? QString() : folder + QStringLiteral("/.local/state"))
 {
 }
 
@@ -66,6 +67,18 @@ void RecordingPlatform::keepWarningOpen()
     QCoreApplication::processEvents();
     --openWarnings_;
     calls << (closed ? QStringLiteral("closeWarning") : QStringLiteral("closeWarning: deadline passed"));
+}
+
+int RecordingPlatform::ask(const QString& text, const QStringList& choices)
+{
+    calls << QStringLiteral("ask: ") + text + QStringLiteral(" [") + choices.join(QLatin1Char('|')) + QLatin1Char(']');
+    questions.push_back({text, choices});
+    int choice = 0;
+    if (!choices_.empty()) {
+        choice = choices_.front();
+        choices_.pop_front();
+    }
+    return choice;
 }
 
 void RecordingPlatform::showError(const QString& text)

@@ -40,7 +40,8 @@ namespace testsupport {
 class RecordingPlatform final : public platform::Platform {
 public:
     // Executable folder and home folder both start as `folder`, the
-    // configuration folder as `folder`/.config. The program's data files
+    // configuration folder as `folder`/.config, the state folder as
+    // `folder`/.local/state (none when `folder` is empty). The program's data files
     // are beside the executable, as in a build.
     explicit RecordingPlatform(const QString& folder = QString());
     explicit RecordingPlatform(const std::filesystem::path& folder);
@@ -48,9 +49,19 @@ public:
     void setExecutableFolder(const QString& folder) { executableFolder_ = folder; }
     void setHomeFolder(const QString& folder) { homeFolder_ = folder; }
     void setConfigFolder(const QString& folder) { configFolder_ = folder; }
+    void setStateFolder(const QString& folder) { stateFolder_ = folder; }
 
     // The answer of the next dialog.
     void queueAnswer(const QStringList& answer) { answers_.push_back(answer); }
+    // The choices the next questions take, by index; with none queued a
+    // question takes its first (default) choice, as Enter would.
+    void queueChoice(int choice) { choices_.push_back(choice); }
+    struct Question {
+        QString text;
+        QStringList choices;
+    };
+    std::vector<Question> questions;
+
     // What powerOff() answers (true: accepted).
     bool powerOffAccepted = true;
 
@@ -104,6 +115,7 @@ public:
     // Recorded as "showNotice: text"; its later texts only in `notices`.
     std::unique_ptr<platform::NoticeBox> showNotice(const QString& text, const QString& buttonCaption,
                                                     std::function<void()> dismissed) override;
+    int ask(const QString& text, const QStringList& choices) override;
     QString chooseOpenFile(const QString& title, const QString& filter) override;
     QStringList chooseOpenFiles(const QString& title, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
@@ -115,6 +127,7 @@ public:
     QString executableFolder() const override { return executableFolder_; }
     QString homeFolder() const override { return homeFolder_; }
     QString configFolder() const override { return configFolder_; }
+    QString stateFolder() const override { return stateFolder_; }
     QString programDataFile(const QString& relativePath) const override;
 
 private:
@@ -124,7 +137,9 @@ private:
     QString executableFolder_;
     QString homeFolder_;
     QString configFolder_;
+    QString stateFolder_;
     std::deque<QStringList> answers_;
+    std::deque<int> choices_;
     int openWarnings_ = 0;
 };
 
