@@ -22,8 +22,8 @@ constexpr size_t framesAhead = 4;
 }  // namespace
 
 StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFactory rebuildFilter,
-                               std::unique_ptr<StreamEncoder> encoder, int outputIndex, MuxQueue& muxed,
-                               TranscodeObserver* preview)
+                               std::unique_ptr<StreamEncoder> encoder, int outputIndex, PacketSink& muxed,
+                               TranscodeObserver* preview, bool threaded)
     : decoder_(decoder),
       filter_(std::move(filter)),
       rebuildFilter_(std::move(rebuildFilter)),
@@ -32,7 +32,7 @@ StreamPipeline::StreamPipeline(Decoder& decoder, FrameFilter filter, FilterFacto
       muxed_(muxed),
       preview_(preview),
       isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
-      onDemuxerThread_(!isVideo_),
+      onDemuxerThread_(!isVideo_ || !threaded),
       packets_(packetsAhead),
       decoded_(framesAhead),
       filtered_(framesAhead)
@@ -97,7 +97,8 @@ void StreamPipeline::drainDecoder()
 
 void StreamPipeline::receiveDecoded()
 {
-    for (FramePtr frame = allocFrame(); decoder_.receive(frame.get()); frame = allocFrame()) {
+    FramePtr frame = allocFrame();
+    while (decoder_.receive(frame.get())) {
         frame->pts = frame->best_effort_timestamp;
         if (frame->pts != AV_NOPTS_VALUE) {
             int64_t length = frame->pkt_duration;
@@ -123,17 +124,19 @@ void StreamPipeline::receiveDecoded()
         }
         if (isVideo_ && preview_)
             preview_->videoFrame(frame.get());
-        if (onDemuxerThread_)
-            filter(std::move(frame));
-        else
+        if (onDemuxerThread_) {
+            filter(*frame);  // the filters take the picture; the frame is used again
+        } else {
             decoded_.push(std::move(frame));
+            frame = allocFrame();
+        }
     }
 }
 
 void StreamPipeline::filterStage()
 {
     while (std::optional<FramePtr> frame = decoded_.pop())
-        filter(std::move(*frame));
+        filter(**frame);
     drainFilter();
     filtered_.close();
 }
@@ -148,48 +151,51 @@ void StreamPipeline::drainFilter()
     pullFiltered();
 }
 
-void StreamPipeline::filter(FramePtr frame)
+void StreamPipeline::filter(AVFrame& frame)
 {
     if (isVideo_ && rebuildFilter_ &&
-        (frame->width != filterWidth_ || frame->height != filterHeight_ || frame->format != filterFormat_)) {
+        (frame.width != filterWidth_ || frame.height != filterHeight_ || frame.format != filterFormat_)) {
         // The source changed its picture mid-stream: drain the old graph and
         // go on with one made for the new frames and the same output.
-        filter_.close(frame->pts);  // the old picture lasts until the new one begins
+        filter_.close(frame.pts);  // the old picture lasts until the new one begins
         pullFiltered();
-        filter_ = rebuildFilter_(*frame);
-        filterWidth_ = frame->width;
-        filterHeight_ = frame->height;
-        filterFormat_ = frame->format;
+        filter_ = rebuildFilter_(frame);
+        filterWidth_ = frame.width;
+        filterHeight_ = frame.height;
+        filterFormat_ = frame.format;
     }
-    filter_.push(frame.get());
+    filter_.push(&frame);
     pullFiltered();
 }
 
 void StreamPipeline::pullFiltered()
 {
-    for (FramePtr frame = allocFrame(); filter_.pull(frame.get()); frame = allocFrame()) {
+    FramePtr frame = allocFrame();
+    while (filter_.pull(frame.get())) {
         if (frame->pts != AV_NOPTS_VALUE)
             frame->pts = av_rescale_q(frame->pts, filter_.timeBase(), encoder_->timeBase());
         if (isVideo_)
             frame->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
-        if (onDemuxerThread_)
-            encode(std::move(frame));
-        else
+        if (onDemuxerThread_) {
+            encode(*frame);
+        } else {
             filtered_.push(std::move(frame));
+            frame = allocFrame();
+        }
     }
 }
 
 void StreamPipeline::encodeStage()
 {
     while (std::optional<FramePtr> frame = filtered_.pop())
-        encode(std::move(*frame));
+        encode(**frame);
     drainEncoder();
 }
 
-void StreamPipeline::encode(FramePtr frame)
+void StreamPipeline::encode(AVFrame& frame)
 {
-    encoder_->send(frame.get());
-    frame.reset();
+    encoder_->send(&frame);
+    av_frame_unref(&frame);  // its pictures go back to the filters' pool before the encoder's packets are written
     writeEncoded();
 }
 
@@ -203,7 +209,7 @@ void StreamPipeline::drainEncoder()
 void StreamPipeline::writeEncoded()
 {
     for (PacketPtr packet = allocPacket(); encoder_->receive(packet.get()); packet = allocPacket())
-        muxed_.push({std::move(packet), outputIndex_, encoder_->timeBase(), isVideo_});
+        muxed_.put({std::move(packet), outputIndex_, encoder_->timeBase(), isVideo_});
 }
 
 }  // namespace engine::transcoding
