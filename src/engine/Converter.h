@@ -10,11 +10,10 @@
 // takes the next one. A worker that crashes, hangs past a stop or is killed
 // ends only its own task, with an error.
 //
-// A lane never waits for a worker to start: once its worker has read the
-// whole source (what is left is the encoders' last frames and the output's
-// end), the lane takes its next task and starts that one's worker, which
-// opens its source and output and then waits until the lane has seen the
-// first task end and tells it to go. Each task gets a thread budget
+// A lane never waits for a worker to start: once its worker has begun
+// converting, the lane takes its next task and starts that one's worker,
+// which opens its source and output and then waits until the lane has seen
+// the first task end and tells it to go. Each task gets a thread budget
 // (convert/ThreadBudget.h) from how busy the lanes are as it starts.
 //
 // The workers come from the worker server that LoadAVLib starts: one
@@ -183,7 +182,7 @@ private:
     // The next task with an output for this lane, or -1 when none is left.
     int takeRunnableTask();
     // The lane's next task, its worker started and holding while the
-    // lane's task `finishing` drains; null (the task left to the ordinary
+    // lane's task `finishing` converts; null (the task left to the ordinary
     // path) when there is none or its worker cannot start now.
     std::unique_ptr<TaskRun> prepareNext(int finishing, std::shared_ptr<WorkerProcess>& worker);
     int takeNextTaskLocked();

@@ -210,8 +210,6 @@ public:
         send(protocol::readyLine(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     }
 
-    void sourceRead() override { send(protocol::drainingLine()); }
-
     void videoFrame(const AVFrame* frame) override
     {
         if (!controls_.preview || !frame) {

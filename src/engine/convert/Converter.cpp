@@ -506,6 +506,8 @@ void Converter::laneLoop()
             if (!started.notice.empty())
                 state_->log(4, started.notice);
         }
+        // The next task's worker starts and opens its source while this
+        // task converts, and waits; the lane tells it to go at this one's end.
         run->finish(*worker, [&] {
             if (!prepared)
                 prepared = prepareNext(run->index(), preparedWorker);

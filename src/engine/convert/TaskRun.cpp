@@ -144,9 +144,9 @@ ThreadBudget TaskRun::budgetLocked() const
 
 // Letting go of the ended worker and of its claim removes whatever the
 // worker left behind (it was killed, or died) before the task's end is told.
-void TaskRun::finish(WorkerProcess& worker, const std::function<void()>& onDraining)
+void TaskRun::finish(WorkerProcess& worker, const std::function<void()>& onConverting)
 {
-    const Outcome outcome = supervise(worker, onDraining);
+    const Outcome outcome = supervise(worker, onConverting);
     std::shared_ptr<WorkerProcess> ended;
     std::optional<OutputClaim> claim;
     {
@@ -168,7 +168,7 @@ void TaskRun::finish(WorkerProcess& worker, const std::function<void()>& onDrain
     state_.endTaskLocked(index_, outcome.info);
 }
 
-TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker, const std::function<void()>& onDraining)
+TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker, const std::function<void()>& onConverting)
 {
     std::string sourceName;
     {
@@ -206,10 +206,10 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker, const std::function<v
             }
             case protocol::WorkerMessage::Kind::Log: state_.log(message->threadId, message->level, message->text); break;
             case protocol::WorkerMessage::Kind::End: reported = message->result; break;
-            case protocol::WorkerMessage::Kind::Ready: readyAtNs_ = message->readyAtNs; break;
-            case protocol::WorkerMessage::Kind::Draining:
-                if (onDraining)
-                    onDraining();
+            case protocol::WorkerMessage::Kind::Ready:
+                readyAtNs_ = message->readyAtNs;
+                if (onConverting)
+                    onConverting();
                 break;
             }
         }

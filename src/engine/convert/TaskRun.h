@@ -67,9 +67,9 @@ public:
     // worker opens its source and output and waits for Command::Go.
     std::shared_ptr<WorkerProcess> handOver(WorkerLaunch& started, bool held = false);
     // Returns once the task has ended and its end is on its way to the
-    // owner. `onDraining` runs (on the calling thread, without the lock)
-    // once the worker has read its whole source.
-    void finish(WorkerProcess& worker, const std::function<void()>& onDraining = {});
+    // owner. `onConverting` runs (on the calling thread, without the lock)
+    // once the worker has begun converting.
+    void finish(WorkerProcess& worker, const std::function<void()>& onConverting = {});
     // When the worker began converting (the monotonic clock, nanoseconds);
     // 0 when it never did. Known after finish().
     int64_t readyAtNs() const { return readyAtNs_; }
@@ -79,7 +79,7 @@ private:
         TTerminateInfo info;
         std::string outputPath;  // where the worker put a finished output
     };
-    Outcome supervise(WorkerProcess& worker, const std::function<void()>& onDraining);
+    Outcome supervise(WorkerProcess& worker, const std::function<void()>& onConverting);
     ThreadBudget budgetLocked() const;
 
     ConverterState& state_;

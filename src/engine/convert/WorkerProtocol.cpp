@@ -299,11 +299,6 @@ std::string readyLine(int64_t monotonicNs)
     return "ready " + std::to_string(monotonicNs) + "\n";
 }
 
-std::string drainingLine()
-{
-    return "draining\n";
-}
-
 std::string progressLine(const TranscodeProgress& p)
 {
     return "progress " + std::to_string(p.frameNumber) + " " + fixedText(p.fps, 3) + " " + fixedText(p.quality, 3) + " " +
@@ -346,10 +341,6 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
         if (!parseInteger(line.substr(6), message.readyAtNs))
             return std::nullopt;
         message.kind = WorkerMessage::Kind::Ready;
-        return message;
-    }
-    if (line == "draining") {
-        message.kind = WorkerMessage::Kind::Draining;
         return message;
     }
     if (line.starts_with("log ")) {

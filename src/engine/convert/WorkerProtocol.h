@@ -23,8 +23,6 @@
 //     ready AT                         opened, about to convert (AT: the
 //                                      monotonic clock, nanoseconds)
 //     progress FRAMES FPS QUALITY BITRATE SIZE DURATION TOTAL
-//     draining                         the source is read: the encoders'
-//                                      last frames and the trailer are left
 //     log THREAD LEVEL MESSAGE
 //     end finished OUTPUT_PATH | end stopped | end failed MESSAGE[\tFACTS]
 // where FACTS are the failure's kind and facts (engine/TaskFailure.h) as
@@ -84,13 +82,12 @@ std::optional<Command> parseCommand(std::string_view line);
 // ---- Worker -> converter ----
 
 std::string readyLine(int64_t monotonicNs);
-std::string drainingLine();
 std::string progressLine(const TranscodeProgress& progress);
 std::string logLine(uint64_t threadId, int level, std::string_view message);
 std::string endLine(const TranscodeResult& result);
 
 struct WorkerMessage {
-    enum class Kind { Progress, Log, End, Ready, Draining } kind = Kind::Log;
+    enum class Kind { Progress, Log, End, Ready } kind = Kind::Log;
     TranscodeProgress progress;
     int64_t readyAtNs = 0;  // for Ready
     uint64_t threadId = 0;

@@ -10,7 +10,6 @@
 #include "engine/transcode/TranscodeError.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -184,7 +183,6 @@ private:
                 if (!pulse(source, output))
                     return false;
             }
-            observer_.sourceRead();
             for (auto& pipeline : pipelines)
                 if (pipeline)
                     pipeline->endOfInput();
@@ -209,10 +207,7 @@ private:
         for (auto& pipeline : pipelines)
             if (pipeline)
                 pipeline->start(stages);
-        stages.start([&] {
-            demux(source, pipelines, stages);
-            sourceRead_ = true;
-        });
+        stages.start([&] { demux(source, pipelines, stages); });
 
         bool whole = mux(muxQueue, stages, source, output);
         stages.join();
@@ -332,18 +327,14 @@ private:
     }
 
     // After every packet written, and at least every `pollInterval` while
-    // none come: passes on the log and the end of the source, fails the
-    // task when its output runs far past the source's stated length,
-    // reports progress. False on a stop request.
+    // none come: passes on the log, fails the task when its output runs far
+    // past the source's stated length, reports progress. False on a stop
+    // request.
     bool pulse(const InputFile& source, const OutputFile& output)
     {
         log_.deliver();
         if (observer_.stopRequested())
             return false;
-        if (sourceRead_ && !sourceReadTold_) {
-            sourceReadTold_ = true;
-            observer_.sourceRead();
-        }
         if (statedUs_ > 0 && muxed_.endUs > outputLimitUs(statedUs_))
             throw TranscodeError("The output of " + quotedPath(input_.FileName) + " runs past " + timeText(muxed_.endUs) +
                                  ", far beyond the source's stated length of " + timeText(statedUs_) +
@@ -382,8 +373,6 @@ private:
     const bool pipelined_ = settings_.threads.pipelined;
     const int codecThreads_ = std::max(0, settings_.threads.codecThreads);
     MuxedSoFar muxed_;
-    std::atomic<bool> sourceRead_{false};  // set by a pipelined task's demuxer
-    bool sourceReadTold_ = false;
     int64_t statedUs_ = 0;  // the source's stated duration, read before the stages start
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastReport_ = Clock::now();

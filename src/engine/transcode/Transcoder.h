@@ -47,9 +47,7 @@ public:
     // task prepared ahead of its turn waits here for it. A stop asked
     // meanwhile is seen right after.
     virtual void ready() {}
-    // The whole source has been read: what is left is the encoders' last
-    // frames and the output's end. Once per task, not for a stopped one.
-    virtual void sourceRead() {}
+
     // Each decoded source video frame, before scaling; for a live preview.
     // Called on the task's video decoding thread, the same one for the
     // whole task, alongside the other calls. The frame is only valid
