@@ -37,6 +37,6 @@ INSTANTIATE_TEST_SUITE_P(Lanes, ThreadBudgetTable,
                                          BudgetCase{"FourBusyLanesOnEightCores", {8, 4, 3, 9}, true, 0},
                                          BudgetCase{"OneCoreNeverPipelines", {1, 1, 0, 0}, false, 1},
                                          BudgetCase{"NoCoresCountedIsOne", {0, 2, 1, 3}, false, 1}),
-                         [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BudgetCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
