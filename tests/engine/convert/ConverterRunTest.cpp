@@ -140,7 +140,11 @@ TEST_F(RealWorkerTest, PauseSuspendsTheRunningWorkersAndResumeLetsThemFinish)
         ASSERT_NE(pid, 0) << task;
         pumpUntil([&] { return processState(pid) == 'T'; }, "the paused worker to stop");
     }
-    EXPECT_EQ(converter.WorkerProcessId(2), 0) << "a waiting task stays waiting";
+    // A waiting task stays waiting: at most its worker has started ahead
+    // of its turn, holding, and is paused with the others.
+    if (long next = converter.WorkerProcessId(2))
+        pumpUntil([&] { return processState(next) == 'T'; }, "the next task's held worker to stop");
+    EXPECT_EQ(progressCount(2), 0) << "a waiting task converted";
     converter.Resume();
     pumpUntilBatchEnd();
     for (int i = 0; i < 3; ++i)
