@@ -2,7 +2,10 @@
 // under a catalogue profile, N tasks at a time on threads; a stand-in for
 // quorvinxvid-convert when only the engine is to be measured.
 //
-//   qvx-bench-transcode [--jobs N] ROW OUTPUT_FOLDER SOURCE...
+//   qvx-bench-transcode [--jobs N] [--lean] ROW OUTPUT_FOLDER SOURCE...
+//
+// --lean runs each task as a batch's busy lanes run it: every stage on one
+// thread, one decoder and scaler thread.
 
 #include "engine/transcode/Transcoder.h"
 #include "profiles/Profiles.h"
@@ -33,12 +36,21 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     int jobs = 1;
-    if (args.size() >= 2 && args[0] == "--jobs") {
-        jobs = std::max(1, std::stoi(args[1]));
-        args.erase(args.begin(), args.begin() + 2);
+    engine::ThreadBudget budget;
+    for (bool more = true; more;) {
+        more = false;
+        if (args.size() >= 2 && args[0] == "--jobs") {
+            jobs = std::max(1, std::stoi(args[1]));
+            args.erase(args.begin(), args.begin() + 2);
+            more = true;
+        } else if (!args.empty() && args[0] == "--lean") {
+            budget = {.pipelined = false, .codecThreads = 1};
+            args.erase(args.begin());
+            more = true;
+        }
     }
     if (args.size() < 3) {
-        std::cerr << "usage: qvx-bench-transcode [--jobs N] ROW OUTPUT_FOLDER SOURCE...\n";
+        std::cerr << "usage: qvx-bench-transcode [--jobs N] [--lean] ROW OUTPUT_FOLDER SOURCE...\n";
         return 2;
     }
     const int row = std::stoi(args[0]);
@@ -66,6 +78,7 @@ int main(int argc, char** argv)
             // Each run replaces the last run's outputs, as --overwrite does on the command line.
             engine::TranscodeSettings settings;
             settings.overwrite = true;
+            settings.threads = budget;
             engine::TranscodeResult result = engine::transcode(input, output, observer, settings);
             if (!result.finished) {
                 std::cerr << result.error << "\n";

@@ -9,6 +9,7 @@ ratios.
                      [--profiles ROW...] [--baseline OTHER/bin/quorvinxvid-convert]
                      [--engine BUILD/bin/qvx-bench-transcode]
                      [--window BUILD/bin/qvx-bench-window] [--lengths 10 60]
+                     [--lanes BUILD/bin/qvx-bench-lanes]
 
 Suites:
   long    single tasks, --profiles (100 302 600 800 511) on a 10 s 1280x720 source
@@ -19,8 +20,15 @@ Suites:
           runs one after another
   batch8  eight 2 s sources under profile 100, --jobs 2, against ffmpeg run
           two at a time
+  batch16 sixteen 2 s 1280x720 sources under profile 100, --jobs 2, against
+          ffmpeg run two at a time
   batch40 forty 2 s 1280x720 sources under profile 100, --jobs 2, against
           ffmpeg run two at a time; how busy both cores are
+  handbrake  against HandBrakeCLI (Debian's handbrake-cli, installed by
+          bench/setup.sh): profile 302 (H.264 in MP4) and profile 100's
+          settings in MKV (HandBrake writes no AVI) on the 10 s and 60 s
+          sources (--lengths), and eight 2 s 1280x720 sources under 302 at
+          --jobs 2 against HandBrakeCLI run two at a time by xargs -P 2
   window  twenty 2 s 640x360 sources under profile 100, two at a time, through
           the main window offscreen (qvx-bench-window, --window) against
           quorvinxvid-convert --jobs 2; from the click on start to the batch end
@@ -37,6 +45,10 @@ Peak memory is the largest resident set of the process tree (our converter
 runs each task in a worker process), as wait4() reports it; CPU time is the
 user and system time of the whole tree.
 
+With --lanes, each batch suite runs once more through qvx-bench-lanes (the
+converter with its logger at the info level), unmeasured, and prints how
+long each lane had no task converting between its tasks.
+
 With --engine, our side runs through qvx-bench-transcode (engine::transcode
 in one process, --jobs N threads) instead of quorvinxvid-convert; the
 profile fields still come from quorvinxvid-convert --show-profile.
@@ -49,23 +61,30 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 PROFILES = [100, 302, 600, 800, 511]
 SHORT_PROFILES = [600, 100]
 SINGLE_PROFILES = [100, 302, 511, 600, 800]
-SUITES = ["long", "short", "single", "batch4", "batch8", "batch40", "window", "all"]
+SUITES = ["long", "short", "single", "batch4", "batch8", "batch16", "batch40", "window", "handbrake", "all"]
+# The HandBrakeCLI suite's profiles: H.264 in MP4, and MPEG-4 with MP3 in
+# the twin of MPEG4_ROW that writes MKV (HandBrake writes no AVI).
+H264_ROW = 302
+MPEG4_ROW = 100
 
 
 def run_measured(command):
     """Runs a command; returns (wall seconds, peak resident set in KiB, CPU seconds)."""
-    start = time.monotonic()
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    stderr = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
+    # The messages go to a file: a program that writes more than a pipe
+    # holds (HandBrakeCLI's log) would otherwise wait for a reader forever.
+    with tempfile.TemporaryFile() as messages:
+        start = time.monotonic()
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=messages)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.monotonic() - start
+        messages.seek(0)
+        stderr = messages.read().decode(errors="replace")[-4000:]
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(command)}\n{stderr}")
     return wall, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
@@ -103,6 +122,16 @@ class Catalogue:
 
     def rows(self):
         return list(self.extensions)
+
+    def twin_in(self, row, extension):
+        """The first row with `row`'s encoders, rates and sizes that writes `extension`."""
+        same = ("Video_VideoCodec", "Video_FrameSize", "Video_FrameRate", "Video_VideoBitrate", "Video_AudioCodec",
+                "Video_AudioChannels", "Video_AudioSampleRate", "Video_AudioBitrate")
+        wanted = [self.fields(row).get(key) for key in same]
+        for other in self.rows():
+            if self.extensions[other] == extension and [self.fields(other).get(key) for key in same] == wanted:
+                return other
+        sys.exit(f"no profile writes {extension} with the settings of profile {row}")
 
     def fields(self, row):
         if row not in self._fields:
@@ -174,6 +203,52 @@ def ffmpeg_command(fields, source, output):
     return command + [output]
 
 
+# HandBrakeCLI's names for the encoders and containers both programs have.
+HANDBRAKE_VIDEO = {"libx264": ["-e", "x264", "--encoder-preset", "medium"], "mpeg4": ["-e", "mpeg4"]}
+HANDBRAKE_AUDIO = {"libmp3lame": "mp3", "libfaac": "av_aac", "aac": "av_aac", "ac3": "ac3", "libvorbis": "vorbis"}
+HANDBRAKE_FORMAT = {".mp4": "av_mp4", ".mkv": "av_mkv"}
+
+
+def handbrake_command(fields, source, output):
+    """HandBrakeCLI with the settings the profile's fields give: the same
+    encoders, bit rates, frame size and constant frame rate, sound channels
+    and sample rate, and container. HandBrake's own filters are off and it
+    crops nothing, so both write the same pictures; x264 runs its preset
+    "medium" (x264's defaults, which ours uses). HandBrake scans the source
+    before it converts (its preview pictures), as it does for its users."""
+    extension = os.path.splitext(output)[1]
+    video = HANDBRAKE_VIDEO.get(fields.get("Video_VideoCodec", ""))
+    audio = HANDBRAKE_AUDIO.get(fields.get("Video_AudioCodec", ""))
+    if not video or not audio or extension not in HANDBRAKE_FORMAT or fields.get("Video_TargetType"):
+        sys.exit(f"HandBrakeCLI cannot take the settings {fields}")
+    command = ["HandBrakeCLI", "-i", source, "-o", output, "-f", HANDBRAKE_FORMAT[extension]] + video
+    command += ["--crop-mode", "none", "--crop", "0:0:0:0", "--non-anamorphic", "--no-deinterlace", "--no-decomb",
+                "--no-comb-detect", "--no-detelecine", "--no-hqdn3d", "--no-nlmeans", "--no-deblock",
+                "--no-chroma-smooth", "--no-unsharp", "--no-lapsharp", "--no-grayscale", "--no-markers"]
+    if fields.get("Video_FrameSize"):
+        width, height = fields["Video_FrameSize"].split("*")
+        command += ["-w", width, "-l", height]
+    if fields.get("Video_FrameRate"):
+        command += ["-r", fields["Video_FrameRate"], "--cfr"]
+    if int(fields.get("Video_VideoBitrate", "-1")) > 0:
+        command += ["-b", str(int(fields["Video_VideoBitrate"]) // 1000)]
+    command += ["-E", audio]
+    if fields.get("Video_AudioChannels"):
+        command += ["-6", {"1": "mono", "2": "stereo"}.get(fields["Video_AudioChannels"], "stereo")]
+    if fields.get("Video_AudioSampleRate"):
+        command += ["-R", str(int(fields["Video_AudioSampleRate"]) / 1000).removesuffix(".0")]
+    if int(fields.get("Video_AudioBitrate", "-1")) > 0:
+        command += ["-B", str(int(fields["Video_AudioBitrate"]) // 1000)]
+    return command
+
+
+def with_xargs(commands, lanes):
+    """One shell command that runs `commands` `lanes` at a time, each lane
+    taking the next command when its last one ends, as `xargs -P` does."""
+    quoted = " ".join(shlex.quote(shlex.join(c)) for c in commands)
+    return ["sh", "-c", f"printf '%s\\0' {quoted} | xargs -0 -n 1 -P {lanes} sh -c"]
+
+
 def in_lanes(commands, lanes):
     """One shell command that runs `commands` `lanes` at a time, each lane in order."""
     groups = [commands[i::lanes] for i in range(lanes)]
@@ -189,7 +264,8 @@ class Sides:
         self.catalogue = catalogue
         self.ours_dir = os.path.join(work, "ours")
         self.theirs_dir = os.path.join(work, "ffmpeg")
-        for folder in (self.ours_dir, self.theirs_dir):
+        self.handbrake_dir = os.path.join(work, "handbrake")
+        for folder in (self.ours_dir, self.theirs_dir, self.handbrake_dir):
             os.makedirs(folder, exist_ok=True)
 
     def ours(self, row, sources, jobs=1, convert=None):
@@ -207,24 +283,30 @@ class Sides:
         output = os.path.join(self.theirs_dir, stem + self.catalogue.extensions[row])
         return ffmpeg_command(self.catalogue.fields(row), source, output)
 
+    def handbrake(self, row, source):
+        stem = os.path.splitext(os.path.basename(source))[0]
+        output = os.path.join(self.handbrake_dir, stem + self.catalogue.extensions[row])
+        return handbrake_command(self.catalogue.fields(row), source, output)
+
 
 def cores_used(samples):
     """The median over the runs of CPU time / wall time."""
     return statistics.median(s[2] / s[0] for s in samples if s[0] > 0)
 
 
-def summary(name, ours, theirs, baseline=None):
-    """Medians and ratios of lists of (wall, memory, cpu) measurements."""
+def summary(name, ours, theirs, baseline=None, peer="ffmpeg"):
+    """Medians and ratios of lists of (wall, memory, cpu) measurements; the
+    other side's figures are under "ffmpeg" whichever `peer` it is."""
     def median(samples, i):
         return statistics.median(s[i] for s in samples)
-    row = {"name": name, "ours": median(ours, 0), "ffmpeg": median(theirs, 0),
+    row = {"name": name, "peer": peer, "ours": median(ours, 0), "ffmpeg": median(theirs, 0),
            "our_mem": median(ours, 1), "ffmpeg_mem": median(theirs, 1),
            "our_cpu": median(ours, 2), "ffmpeg_cpu": median(theirs, 2),
            "our_cores": cores_used(ours), "ffmpeg_cores": cores_used(theirs)}
     row["time_ratio"] = row["ours"] / row["ffmpeg"]
     row["cpu_ratio"] = row["our_cpu"] / row["ffmpeg_cpu"]
     row["mem_ratio"] = row["our_mem"] / row["ffmpeg_mem"] if row["ffmpeg_mem"] else float("nan")
-    print(f"{name:<28} ours {row['ours']:7.2f} s  ffmpeg {row['ffmpeg']:7.2f} s  ratio {row['time_ratio']:.3f}"
+    print(f"{name:<28} ours {row['ours']:7.2f} s  {peer} {row['ffmpeg']:7.2f} s  ratio {row['time_ratio']:.3f}"
           f"   CPU ratio {row['cpu_ratio']:.3f}   cores {row['our_cores']:.2f} / {row['ffmpeg_cores']:.2f}"
           f"   memory {row['our_mem'] / 1024:6.1f} / {row['ffmpeg_mem'] / 1024:6.1f} MiB  ratio {row['mem_ratio']:.3f}",
           flush=True)
@@ -251,7 +333,7 @@ def in_turn(turn, ours, theirs):
     return (ours, theirs) if turn % 2 == 0 else (theirs, ours)
 
 
-def compare(name, ours, theirs, runs, baseline=None, measure=None, before_each=None):
+def compare(name, ours, theirs, runs, baseline=None, measure=None, before_each=None, peer="ffmpeg"):
     """Alternates the commands `runs` times each; with a baseline, the three
     take turns at going first. `measure(command)` gives (wall, memory, cpu),
     run_measured by default; `before_each()` runs, unmeasured, before each."""
@@ -266,7 +348,7 @@ def compare(name, ours, theirs, runs, baseline=None, measure=None, before_each=N
             if before_each:
                 before_each()
             samples.append(measure(command))
-    return summary(name, our_samples, their_samples, base_samples if baseline else None)
+    return summary(name, our_samples, their_samples, base_samples if baseline else None, peer)
 
 
 def run_window(command):
@@ -325,6 +407,21 @@ def compare_all_profiles(sides, source, runs):
     return row
 
 
+def lane_idle(args, row, sources):
+    """With --lanes: the batch once more through qvx-bench-lanes, unmeasured;
+    each lane's milliseconds without a task converting between its tasks."""
+    if not args.lanes:
+        return
+    folder = os.path.join(args.work, "lanes")
+    os.makedirs(folder, exist_ok=True)
+    result = subprocess.run([args.lanes, "--jobs", "2", "100", folder] + sources, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"failed: {args.lanes}\n{result.stderr}")
+    lanes = [line.split() for line in result.stdout.splitlines() if line.startswith("lane_idle_ms=")]
+    row["lane_idle"] = ", ".join(f"{fields[0].split('=')[1]} ms over {fields[1].split('=')[1]} tasks" for fields in lanes)
+    print(f"{'':<28} lanes idle between tasks: {row['lane_idle']}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--convert", required=True, help="path of quorvinxvid-convert (a release build)")
@@ -335,6 +432,7 @@ def main():
     parser.add_argument("--engine", help="path of qvx-bench-transcode, to measure the engine without the converter")
     parser.add_argument("--baseline", help="another quorvinxvid-convert to run as a third side (the code before)")
     parser.add_argument("--window", help="path of qvx-bench-window, for the window suite")
+    parser.add_argument("--lanes", help="path of qvx-bench-lanes: each lane's idle time in the batch suites")
     parser.add_argument("--lengths", type=int, nargs="*", default=[10, 60],
                         help="seconds of the 1280x720 sources of the single suite")
     args = parser.parse_args()
@@ -377,13 +475,31 @@ def main():
         paired = in_lanes([sides.theirs(100, s) for s in sources], 2)
         rows.append(compare("batch of 8 2 s, --jobs 2 vs 2 at a time", sides.ours(100, sources, jobs=2), paired,
                             args.runs, sides.baseline(100, sources, jobs=2)))
-    if "batch40" in args.suites:
-        clip_720p = os.path.join(args.work, "source-1280x720-2s.mp4")
+        lane_idle(args, rows[-1], sources)
+    clip_720p = os.path.join(args.work, "source-1280x720-2s.mp4")
+    for count in (16, 40):
+        if f"batch{count}" in args.suites:
+            make_source(clip_720p, 2, "1280x720")
+            sources = copies(clip_720p, count, args.work)
+            paired = in_lanes([sides.theirs(100, s) for s in sources], 2)
+            rows.append(compare(f"batch of {count} 2 s 720p, --jobs 2 vs 2 at a time", sides.ours(100, sources, jobs=2),
+                                paired, args.runs, sides.baseline(100, sources, jobs=2)))
+            lane_idle(args, rows[-1], sources)
+    if "handbrake" in args.suites:
+        mkv_row = catalogue.twin_in(MPEG4_ROW, ".mkv")
+        for seconds in args.lengths:
+            source = os.path.join(args.work, f"source-1280x720-{seconds}s.mp4")
+            make_source(source, seconds, "1280x720")
+            for row in (H264_ROW, mkv_row):
+                rows.append(compare(f"profile {row}, {seconds} s 720p", sides.ours(row, [source]),
+                                    sides.handbrake(row, source), args.runs, peer="HandBrakeCLI"))
+                loads.append(open("/proc/loadavg").read().split()[:3])
         make_source(clip_720p, 2, "1280x720")
-        sources = copies(clip_720p, 40, args.work)
-        paired = in_lanes([sides.theirs(100, s) for s in sources], 2)
-        rows.append(compare("batch of 40 2 s 720p, --jobs 2 vs 2 at a time", sides.ours(100, sources, jobs=2), paired,
-                            args.runs, sides.baseline(100, sources, jobs=2)))
+        sources = copies(clip_720p, 8, args.work)
+        rows.append(compare(f"batch of 8 2 s 720p, profile {H264_ROW}, --jobs 2 vs xargs -P 2",
+                            sides.ours(H264_ROW, sources, jobs=2),
+                            with_xargs([sides.handbrake(H264_ROW, s) for s in sources], 2), args.runs,
+                            peer="HandBrakeCLI"))
     if "window" in args.suites:
         sources = copies(short_source, 20, args.work)
         window_dir = os.path.join(args.work, "window")
@@ -396,16 +512,21 @@ def main():
     if "all" in args.suites:
         rows.append(compare_all_profiles(sides, short_source, args.runs))
 
+    for r in rows:
+        if "lane_idle" in r:
+            print(f"{r['name']}: lanes idle between tasks: {r['lane_idle']}")
     loads.append(open("/proc/loadavg").read().split()[:3])
     print(f"\nload averages (1, 5, 15 min), from the start through the suites to the end: "
           + "; ".join(" ".join(load) for load in loads) + f"; {args.runs} runs each")
-    print("| Run | ours (s) | ffmpeg (s) | time ratio | CPU time ratio | cores ours | cores ffmpeg "
-          "| peak MiB ours | peak MiB ffmpeg | memory ratio |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
-    for r in rows:
-        print(f"| {r['name']} | {r['ours']:.2f} | {r['ffmpeg']:.2f} | {r['time_ratio']:.3f} | {r['cpu_ratio']:.3f} | "
-              f"{r['our_cores']:.2f} | {r['ffmpeg_cores']:.2f} | "
-              f"{r['our_mem'] / 1024:.1f} | {r['ffmpeg_mem'] / 1024:.1f} | {r['mem_ratio']:.3f} |")
+    for peer in dict.fromkeys(r["peer"] for r in rows):
+        print(f"\n| Run | ours (s) | {peer} (s) | time ratio | CPU time ratio | cores ours | cores {peer} "
+              f"| peak MiB ours | peak MiB {peer} | memory ratio |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+        for r in rows:
+            if r["peer"] == peer:
+                print(f"| {r['name']} | {r['ours']:.2f} | {r['ffmpeg']:.2f} | {r['time_ratio']:.3f} "
+                      f"| {r['cpu_ratio']:.3f} | {r['our_cores']:.2f} | {r['ffmpeg_cores']:.2f} | "
+                      f"{r['our_mem'] / 1024:.1f} | {r['ffmpeg_mem'] / 1024:.1f} | {r['mem_ratio']:.3f} |")
     if args.baseline:
         print("\nBaseline (before) against ours (after), both against ffmpeg:")
         print("| Run | time ratio before | time ratio after | CPU ratio before | CPU ratio after "

@@ -10,6 +10,12 @@
 // takes the next one. A worker that crashes, hangs past a stop or is killed
 // ends only its own task, with an error.
 //
+// A lane never waits for a worker to start: once its worker has begun
+// converting, the lane takes its next task and starts that one's worker,
+// which opens its source and output and then waits until the lane has seen
+// the first task end and tells it to go. Each task gets a thread budget
+// (convert/ThreadBudget.h) from how busy the lanes are as it starts.
+//
 // The workers come from the worker server that LoadAVLib starts: one
 // process of the worker program that has loaded the media libraries once
 // and forks a worker per task, each a child of this process (see
@@ -85,6 +91,7 @@ namespace engine {
 class Logger;
 class WorkerProcess;
 class WorkerServer;
+class TaskRun;
 struct ConverterState;
 struct ListedTask;
 struct WorkerLaunch;
@@ -174,6 +181,12 @@ private:
     // The lanes (see above): each takes the next waiting task in index
     // order and runs it, until none is left or the batch is stopping.
     void laneLoop();
+    // The next task with an output for this lane, or -1 when none is left.
+    int takeRunnableTask();
+    // The lane's next task, its worker started and holding while the
+    // lane's task `finishing` converts; null (the task left to the ordinary
+    // path) when there is none or its worker cannot start now.
+    std::unique_ptr<TaskRun> prepareNext(int finishing, std::shared_ptr<WorkerProcess>& worker);
     int takeNextTaskLocked();
     void startFailedLocked(std::unique_lock<std::mutex>& lock, int index, const WorkerLaunch& launch);
     std::shared_ptr<WorkerProcess> askToStopLocked(ListedTask& task);

@@ -1,7 +1,8 @@
 // --worker: runs one conversion task for the converter. The task arrives
 // on standard input, progress, log lines and the end go out on standard
 // output, all in the converter's line protocol; later input lines switch
-// the preview window and ask the task to stop.
+// the preview window and ask the task to stop. A task prepared ahead of its
+// turn (held) opens its source and output, then waits for "go".
 //
 // A worker outlives no converter: when its input ends, its output can no
 // longer be written, its parent dies (a parent-death signal) or it is asked
@@ -31,6 +32,7 @@ extern "C" {
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +107,16 @@ bool readLine(protocol::LineBuffer& buffer, std::string& line)
 }
 
 struct Controls {
+    // Tells a held task of "go" and of a stop.
+    void wake()
+    {
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::atomic<bool> preview{false};
     std::atomic<int> previewSwitches{0};  // counts "preview 1" commands
@@ -150,7 +162,14 @@ void followCommands(protocol::LineBuffer buffer, Controls& controls)
         if (!command)
             continue;
         switch (*command) {
-        case protocol::Command::Stop: controls.stop = true; break;
+        case protocol::Command::Stop:
+            controls.stop = true;
+            controls.wake();
+            break;
+        case protocol::Command::Go:
+            controls.go = true;
+            controls.wake();
+            break;
         case protocol::Command::PreviewOn:
             controls.preview = true;
             ++controls.previewSwitches;
@@ -159,13 +178,15 @@ void followCommands(protocol::LineBuffer buffer, Controls& controls)
         }
     }
     controls.stop = true;
+    controls.wake();
 }
 
 class PipeObserver final : public engine::TranscodeObserver {
 public:
-    PipeObserver(Controls& controls, const std::string& sourceName, int logLevel)
+    PipeObserver(Controls& controls, const std::string& sourceName, int logLevel, bool held)
         : controls_(controls),
           logLevel_(logLevel),
+          held_(held),
           preview_("QuorvinXvid - " + std::filesystem::path(sourceName).filename().string())
     {
     }
@@ -180,6 +201,19 @@ public:
     }
 
     bool stopRequested() override { return controls_.stop || endSignal; }
+
+    // A held task waits for its turn; a signal sets no condition, so the
+    // wait looks at it now and then.
+    void ready() override
+    {
+        if (held_) {
+            std::unique_lock lock(controls_.mutex);
+            while (!controls_.go && !stopRequested())
+                controls_.changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        send(protocol::readyLine(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    }
 
     void videoFrame(const AVFrame* frame) override
     {
@@ -211,6 +245,7 @@ private:
 
     Controls& controls_;
     int logLevel_;
+    bool held_;
     PreviewWindow preview_;
     int seenSwitches_ = 0;
     bool warned_ = false;
@@ -269,7 +304,7 @@ void runWorker()
     std::thread(followCommands, std::move(buffer), std::ref(controls)).detach();
     std::thread(watchEnd, std::cref(controls), request.target).detach();
 
-    PipeObserver observer(controls, request.input.FileName, request.settings.logLevel);
+    PipeObserver observer(controls, request.input.FileName, request.settings.logLevel, request.hold);
     if (!confinement->empty())
         observer.log(4, *confinement);
     engine::TranscodeResult result = request.target.temporary.empty()

@@ -18,6 +18,8 @@
 #include "engine/convert/WorkerServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -260,6 +262,7 @@ bool Converter::Start(int threadCount)
     }
     state_->batch = BatchState::Running;
     state_->overwrite = overwrite_;
+    state_->lanes = lanes;
     state_->paused = false;
     state_->endedTasks = 0;
     for (int i = 0; i < lanes; ++i) {
@@ -411,39 +414,104 @@ void Converter::startFailedLocked(std::unique_lock<std::mutex>& lock, int index,
     state_->endTaskLocked(index, {index, false, true, launch.error, launch.facts});
 }
 
-void Converter::laneLoop()
+int Converter::takeRunnableTask()
 {
     for (;;) {
-        int index = -1;
-        {
-            std::lock_guard lock(state_->mutex);
-            index = takeNextTaskLocked();
+        std::lock_guard lock(state_->mutex);
+        const int index = takeNextTaskLocked();
+        if (index < 0)
+            return -1;
+        const ListedTask& task = *state_->tasks[index];
+        if (task.output)
+            return index;
+        const TaskFailure facts =
+            task.outputRefused.value_or(TaskFailure{FailureKind::OutputNotSet, task.input.FileName});
+        state_->endTaskLocked(index, {index, false, true, failureSentence(facts), facts});
+    }
+}
+
+std::unique_ptr<TaskRun> Converter::prepareNext(int finishing, std::shared_ptr<WorkerProcess>& worker)
+{
+    int index = -1;
+    {
+        std::lock_guard lock(state_->mutex);
+        index = takeNextTaskLocked();
+        if (index < 0)
+            return nullptr;
+        if (!state_->tasks[index]->output) {
+            state_->tasks[index]->state = TaskState::Waiting;  // ended by the ordinary path, in its turn
+            return nullptr;
+        }
+    }
+    auto run = std::make_unique<TaskRun>(*state_, index, workerPath_, server_.get(), finishing);
+    WorkerLaunch started = run->launch();
+    worker = run->handOver(started, true);
+    if (!worker) {
+        started.worker.reset();
+        started.claim.reset();
+        std::lock_guard lock(state_->mutex);
+        ListedTask& task = *state_->tasks[index];
+        if (task.stopAsked)
+            state_->endTaskLocked(index, {index, false, false, {}});
+        else
+            task.state = TaskState::Waiting;  // tried again, and its failure handled, by the ordinary path
+        return nullptr;
+    }
+    if (!started.notice.empty())
+        state_->log(4, started.notice);
+    return run;
+}
+
+void Converter::laneLoop()
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<TaskRun> prepared;
+    std::shared_ptr<WorkerProcess> preparedWorker;
+    // How long the lane had no task converting between its tasks.
+    std::optional<Clock::time_point> lastEnd;
+    Clock::duration idle{};
+    int tasks = 0;
+    for (;;) {
+        std::unique_ptr<TaskRun> run = std::move(prepared);
+        std::shared_ptr<WorkerProcess> worker = std::move(preparedWorker);
+        if (run) {
+            worker->send(protocol::commandLine(protocol::Command::Go));
+        } else {
+            const int index = takeRunnableTask();
             if (index < 0)
-                return;
-            const ListedTask& task = *state_->tasks[index];
-            if (!task.output) {
-                const TaskFailure facts = task.outputRefused.value_or(
-                    TaskFailure{FailureKind::OutputNotSet, task.input.FileName});
-                state_->endTaskLocked(index, {index, false, true, failureSentence(facts), facts});
+                break;
+            run = std::make_unique<TaskRun>(*state_, index, workerPath_, server_.get());
+            WorkerLaunch started = run->launch();
+            worker = run->handOver(started);
+            if (!worker) {
+                // A worker started as the batch was stopped gets no task. Ending
+                // it and removing its claim happen outside the lock.
+                started.worker.reset();
+                started.claim.reset();
+                std::unique_lock lock(state_->mutex);
+                startFailedLocked(lock, index, started);
                 continue;
             }
+            if (!started.notice.empty())
+                state_->log(4, started.notice);
         }
-        TaskRun run(*state_, index, workerPath_, server_.get());
-        WorkerLaunch started = run.launch();
-        std::shared_ptr<WorkerProcess> worker = run.handOver(started);
-        if (!worker) {
-            // A worker started as the batch was stopped gets no task. Ending
-            // it and removing its claim happen outside the lock.
-            started.worker.reset();
-            started.claim.reset();
-            std::unique_lock lock(state_->mutex);
-            startFailedLocked(lock, index, started);
-            continue;
-        }
-        if (!started.notice.empty())
-            state_->log(4, started.notice);
-        run.finish(*worker);
+        // The next task's worker starts and opens its source while this
+        // task converts, and waits; the lane tells it to go at this one's end.
+        run->finish(*worker, [&] {
+            if (!prepared)
+                prepared = prepareNext(run->index(), preparedWorker);
+        });
+        worker.reset();
+        ++tasks;
+        const Clock::time_point began{std::chrono::nanoseconds(run->readyAtNs())};
+        if (lastEnd && run->readyAtNs() > 0)
+            idle += std::max(Clock::duration{}, began - *lastEnd);
+        lastEnd = Clock::now();
     }
+    if (tasks > 1)
+        state_->log(5, "A lane converted " + std::to_string(tasks) + " tasks and waited " +
+                           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(idle).count()) +
+                           " ms between them");
 }
 
 }  // namespace engine

@@ -85,6 +85,7 @@ struct ConverterState {
     BatchState batch = BatchState::Idle;
     bool paused = false;
     bool overwrite = false;  // the owner's setting when the batch started
+    int lanes = 0;           // of the running batch
     int endedTasks = 0;
     int runningWorkers = 0;
     int endedWorkers = 0;                // counts up; a lane waiting to retry a start watches it

@@ -5,10 +5,12 @@
 #include "engine/base/QuotedPath.h"
 #include "engine/base/SameFile.h"
 #include "engine/convert/ConverterState.h"
+#include "engine/convert/ThreadBudget.h"
 #include "engine/convert/WorkerProcess.h"
 #include "engine/convert/WorkerProtocol.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -37,8 +39,8 @@ std::string lastLines(const std::string& text, size_t count)
 
 }  // namespace
 
-TaskRun::TaskRun(ConverterState& state, int index, const std::string& workerPath, WorkerServer* server)
-    : state_(state), index_(index), workerPath_(workerPath), server_(server)
+TaskRun::TaskRun(ConverterState& state, int index, const std::string& workerPath, WorkerServer* server, int predecessor)
+    : state_(state), index_(index), workerPath_(workerPath), server_(server), predecessor_(predecessor)
 {
 }
 
@@ -93,7 +95,7 @@ WorkerLaunch TaskRun::launch()
 // The task block is sent after the lock is released, in the worker's first
 // input turn, which is taken before: a command the owner sends once it can
 // see the worker comes after the task.
-std::shared_ptr<WorkerProcess> TaskRun::handOver(WorkerLaunch& started)
+std::shared_ptr<WorkerProcess> TaskRun::handOver(WorkerLaunch& started, bool held)
 {
     std::unique_lock lock(state_.mutex);
     ListedTask& task = *state_.tasks[index_];
@@ -114,9 +116,11 @@ std::shared_ptr<WorkerProcess> TaskRun::handOver(WorkerLaunch& started)
     request.output.FileName = task.claim->target().path;
     request.target = task.claim->target();
     request.settings.progressIntervalMs = state_.progressInterval;
+    request.settings.threads = budgetLocked();
     // Lines the logger would drop are not sent at all.
     request.settings.logLevel = state_.logger ? state_.logger->LogLevel() : 0;
     request.preview = state_.preview;
+    request.hold = held;
     std::shared_ptr<WorkerProcess> worker = task.worker;
     WorkerProcess::InputTurn turn = worker->takeInputTurn();
     lock.unlock();
@@ -124,11 +128,28 @@ std::shared_ptr<WorkerProcess> TaskRun::handOver(WorkerLaunch& started)
     return worker;
 }
 
+// How many threads the task may use, from how busy the batch's lanes are
+// as it starts.
+ThreadBudget TaskRun::budgetLocked() const
+{
+    LaneLoad load;
+    load.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    load.lanes = state_.lanes;
+    for (size_t i = 0; i < state_.tasks.size(); ++i) {
+        const int other = static_cast<int>(i);
+        if (state_.tasks[i]->state == TaskState::Running && other != index_ && other != predecessor_)
+            ++load.othersRunning;
+        else if (state_.tasks[i]->state == TaskState::Waiting)
+            ++load.waitingBehind;
+    }
+    return threadBudget(load);
+}
+
 // Letting go of the ended worker and of its claim removes whatever the
 // worker left behind (it was killed, or died) before the task's end is told.
-void TaskRun::finish(WorkerProcess& worker)
+void TaskRun::finish(WorkerProcess& worker, const std::function<void()>& onConverting)
 {
-    const Outcome outcome = supervise(worker);
+    const Outcome outcome = supervise(worker, onConverting);
     std::shared_ptr<WorkerProcess> ended;
     std::optional<OutputClaim> claim;
     {
@@ -150,7 +171,7 @@ void TaskRun::finish(WorkerProcess& worker)
     state_.endTaskLocked(index_, outcome.info);
 }
 
-TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
+TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker, const std::function<void()>& onConverting)
 {
     std::string sourceName;
     {
@@ -188,6 +209,11 @@ TaskRun::Outcome TaskRun::supervise(WorkerProcess& worker)
             }
             case protocol::WorkerMessage::Kind::Log: state_.log(message->threadId, message->level, message->text); break;
             case protocol::WorkerMessage::Kind::End: reported = message->result; break;
+            case protocol::WorkerMessage::Kind::Ready:
+                readyAtNs_ = message->readyAtNs;
+                if (onConverting)
+                    onConverting();
+                break;
             }
         }
         if (errors.size() > 16384)

@@ -26,7 +26,10 @@
 
 #include "engine/TaskRecords.h"
 #include "engine/convert/OutputClaim.h"
+#include "engine/convert/TranscodeRecords.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,27 +54,40 @@ class TaskRun {
 public:
     // Task `index` of `state` has been taken by the calling lane and has an
     // output. The worker program and the server stay while a batch runs.
-    TaskRun(ConverterState& state, int index, const std::string& workerPath, WorkerServer* server);
+    // `predecessor`: the lane's task that is finishing as this one is
+    // prepared, or -1; it does not count as a busy lane.
+    TaskRun(ConverterState& state, int index, const std::string& workerPath, WorkerServer* server, int predecessor = -1);
+
+    int index() const { return index_; }
 
     // Without the lock.
     WorkerLaunch launch();
     // The registered worker, or null, leaving `started` as it was, when
-    // there is no worker or the task was asked to stop meanwhile.
-    std::shared_ptr<WorkerProcess> handOver(WorkerLaunch& started);
-    // Returns once the task has ended and its end is on its way to the owner.
-    void finish(WorkerProcess& worker);
+    // there is no worker or the task was asked to stop meanwhile. A `held`
+    // worker opens its source and output and waits for Command::Go.
+    std::shared_ptr<WorkerProcess> handOver(WorkerLaunch& started, bool held = false);
+    // Returns once the task has ended and its end is on its way to the
+    // owner. `onConverting` runs (on the calling thread, without the lock)
+    // once the worker has begun converting.
+    void finish(WorkerProcess& worker, const std::function<void()>& onConverting = {});
+    // When the worker began converting (the monotonic clock, nanoseconds);
+    // 0 when it never did. Known after finish().
+    int64_t readyAtNs() const { return readyAtNs_; }
 
 private:
     struct Outcome {
         TTerminateInfo info;
         std::string outputPath;  // where the worker put a finished output
     };
-    Outcome supervise(WorkerProcess& worker);
+    Outcome supervise(WorkerProcess& worker, const std::function<void()>& onConverting);
+    ThreadBudget budgetLocked() const;
 
     ConverterState& state_;
     const int index_;
     const std::string& workerPath_;
     WorkerServer* const server_;
+    const int predecessor_;
+    int64_t readyAtNs_ = 0;
 };
 
 }  // namespace engine

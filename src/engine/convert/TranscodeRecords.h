@@ -43,12 +43,25 @@ struct TranscodeResult {
     bool incomplete = false;
 };
 
+// How many threads a task spends (the converter decides, see ThreadBudget.h).
+struct ThreadBudget {
+    // The video's decoder, filters and encoder on threads of their own;
+    // false: every stage on one thread, one packet after another.
+    bool pipelined = true;
+    // The decoders' and the scaler's threads; 0: as many as the machine has.
+    // The encoders always have as many as the machine has: their thread
+    // count shapes what they write, and a file converts to the same bytes
+    // whether it ran alone or in a batch.
+    int codecThreads = 0;
+};
+
 struct TranscodeSettings {
     int progressIntervalMs = 500;
     // Log lines up to this level (0 quiet ... 7 debug, see TranscodeObserver::log) reach the observer.
     int logLevel = 5;
     // An older file at the output name may be replaced.
     bool overwrite = false;
+    ThreadBudget threads;
 };
 
 }  // namespace engine

@@ -205,9 +205,12 @@ std::string taskBlock(const TaskRequest& request)
     });
     block += "progressInterval=" + std::to_string(request.settings.progressIntervalMs) + "\n";
     block += "logLevel=" + std::to_string(request.settings.logLevel) + "\n";
+    block += std::string("pipelined=") + (request.settings.threads.pipelined ? "1" : "0") + "\n";
+    block += "codecThreads=" + std::to_string(request.settings.threads.codecThreads) + "\n";
     block += std::string("preview=") + (request.preview ? "1" : "0") + "\n";
     block += "temporary=" + escape(request.target.temporary) + "\n";
     block += std::string("replaces=") + (request.target.replaces ? "1" : "0") + "\n";
+    block += std::string("hold=") + (request.hold ? "1" : "0") + "\n";
     block += "start\n";
     return block;
 }
@@ -244,6 +247,12 @@ Result<void> TaskBlockReader::take(std::string_view line)
         known = true;
         valid = parseInteger(value, request_.settings.logLevel) && request_.settings.logLevel >= 0 &&
                 request_.settings.logLevel <= 7;
+    } else if (key == "pipelined") {
+        known = true;
+        valid = decodeValue(value, request_.settings.threads.pipelined);
+    } else if (key == "codecThreads") {
+        known = true;
+        valid = parseInteger(value, request_.settings.threads.codecThreads) && request_.settings.threads.codecThreads >= 0;
     } else if (key == "preview") {
         known = true;
         valid = decodeValue(value, request_.preview);
@@ -253,6 +262,9 @@ Result<void> TaskBlockReader::take(std::string_view line)
     } else if (key == "replaces") {
         known = true;
         valid = decodeValue(value, request_.target.replaces);
+    } else if (key == "hold") {
+        known = true;
+        valid = decodeValue(value, request_.hold);
     }
     if (!known)
         return Failure{"unknown task field: " + std::string(key)};
@@ -267,6 +279,7 @@ std::string commandLine(Command command)
     case Command::PreviewOn: return "preview 1\n";
     case Command::PreviewOff: return "preview 0\n";
     case Command::Stop: return "stop\n";
+    case Command::Go: return "go\n";
     }
     return {};
 }
@@ -279,7 +292,14 @@ std::optional<Command> parseCommand(std::string_view line)
         return Command::PreviewOff;
     if (line == "stop")
         return Command::Stop;
+    if (line == "go")
+        return Command::Go;
     return std::nullopt;
+}
+
+std::string readyLine(int64_t monotonicNs)
+{
+    return "ready " + std::to_string(monotonicNs) + "\n";
 }
 
 std::string progressLine(const TranscodeProgress& p)
@@ -334,6 +354,12 @@ std::optional<WorkerMessage> parseWorkerMessage(std::string_view line)
         p.quality = static_cast<float>(quality);
         p.bitRate = static_cast<float>(bitRate);
         message.kind = WorkerMessage::Kind::Progress;
+        return message;
+    }
+    if (line.starts_with("ready ")) {
+        if (!parseInteger(line.substr(6), message.readyAtNs))
+            return std::nullopt;
+        message.kind = WorkerMessage::Kind::Ready;
         return message;
     }
     if (line.starts_with("log ")) {

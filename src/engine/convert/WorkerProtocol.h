@@ -6,16 +6,22 @@
 //     out.VideoCodec=mpeg4
 //     progressInterval=500
 //     logLevel=5                       log lines up to this level come back
+//     pipelined=1                      the thread budget (ThreadBudget.h)
+//     codecThreads=0
 //     preview=0
 //     temporary=/videos/.qvx-x1Y2z3W4.part   the output claim (see OutputClaim):
 //     replaces=0                       out.FileName is the claimed name
+//     hold=0                           1: open, then wait for "go"
 //     start
 // then, while the task runs, any of:
+//     go                               a held task may begin converting
 //     preview 1 | preview 0            show or hide the preview window
 //     stop                             end the task as stopped
 // End of input while the task runs also stops it.
 //
 // Worker -> converter (the worker's standard output):
+//     ready AT                         opened, about to convert (AT: the
+//                                      monotonic clock, nanoseconds)
 //     progress FRAMES FPS QUALITY BITRATE SIZE DURATION TOTAL
 //     log THREAD LEVEL MESSAGE
 //     end finished OUTPUT_PATH | end stopped | end failed MESSAGE[\tFACTS]
@@ -50,6 +56,7 @@ struct TaskRequest {
     TranscodeSettings settings;
     bool preview = false;
     OutputTarget target;  // target.path is output.FileName
+    bool hold = false;    // prepared ahead of its turn: waits for Command::Go
 };
 
 // The task block, ending with the "start" line.
@@ -69,19 +76,21 @@ private:
     bool complete_ = false;
 };
 
-enum class Command { PreviewOn, PreviewOff, Stop };
+enum class Command { PreviewOn, PreviewOff, Stop, Go };
 std::string commandLine(Command command);
 std::optional<Command> parseCommand(std::string_view line);
 
 // ---- Worker -> converter ----
 
+std::string readyLine(int64_t monotonicNs);
 std::string progressLine(const TranscodeProgress& progress);
 std::string logLine(uint64_t threadId, int level, std::string_view message);
 std::string endLine(const TranscodeResult& result);
 
 struct WorkerMessage {
-    enum class Kind { Progress, Log, End } kind = Kind::Log;
+    enum class Kind { Progress, Log, End, Ready } kind = Kind::Log;
     TranscodeProgress progress;
+    int64_t readyAtNs = 0;  // for Ready
     uint64_t threadId = 0;
     int level = 0;
     std::string text;        // log message

@@ -44,7 +44,7 @@ void check(int err, const std::string& what)
 
 }  // namespace
 
-FrameFilter FrameFilter::video(const VideoInput& in, const VideoOutput& out)
+FrameFilter FrameFilter::video(const VideoInput& in, const VideoOutput& out, int threads)
 {
     std::ostringstream args;
     AVRational sar = in.sampleAspect.num > 0 ? in.sampleAspect : av_make_q(0, 1);
@@ -66,7 +66,7 @@ FrameFilter FrameFilter::video(const VideoInput& in, const VideoOutput& out)
     chain << ",fps=fps=" << ratio(out.frameRate);
     if (out.displayAspect.num > 0)
         chain << ",setdar=dar=" << ratio(out.displayAspect) << ":max=255";
-    return FrameFilter(args.str(), in.timeBase, "buffer", "buffersink", chain.str());
+    return FrameFilter(args.str(), in.timeBase, "buffer", "buffersink", chain.str(), threads);
 }
 
 FrameFilter FrameFilter::audio(const AudioInput& in, const AudioOutput& out)
@@ -80,15 +80,17 @@ FrameFilter FrameFilter::audio(const AudioInput& in, const AudioOutput& out)
         chain << "volume=volume=" << out.volume << ",";
     chain << "aformat=sample_fmts=" << av_get_sample_fmt_name(out.format) << ":sample_rates=" << out.sampleRate
           << ":channel_layouts=" << layoutText(out.layout);
-    return FrameFilter(args.str(), in.timeBase, "abuffer", "abuffersink", chain.str());
+    // No sound filter works in slices: a thread pool would only wait.
+    return FrameFilter(args.str(), in.timeBase, "abuffer", "abuffersink", chain.str(), 1);
 }
 
 FrameFilter::FrameFilter(const std::string& sourceArgs, AVRational inputTimeBase, const char* sourceName,
-                         const char* sinkName, const std::string& chain)
+                         const char* sinkName, const std::string& chain, int threads)
     : graph_(avfilter_graph_alloc()), inputTimeBase_(inputTimeBase)
 {
     if (!graph_)
         throw std::bad_alloc();
+    graph_->nb_threads = threads;  // before the first filter, which starts the graph's threads
     const std::string what = std::string(sourceName) == "buffer" ? "video filters" : "audio filters";
     check(avfilter_graph_create_filter(&source_, avfilter_get_by_name(sourceName), "in", sourceArgs.c_str(), nullptr,
                                        graph_.get()),

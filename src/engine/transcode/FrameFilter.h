@@ -56,7 +56,8 @@ struct AudioOutput {
 
 class FrameFilter {
 public:
-    static FrameFilter video(const VideoInput& in, const VideoOutput& out);
+    // `threads`: of the scaler's slices; 0: as many as the machine has.
+    static FrameFilter video(const VideoInput& in, const VideoOutput& out, int threads = 0);
     static FrameFilter audio(const AudioInput& in, const AudioOutput& out);
 
     // Frames leave in this many samples each (the encoder's frame size); 0: any.
@@ -78,7 +79,7 @@ public:
 
 private:
     FrameFilter(const std::string& sourceArgs, AVRational inputTimeBase, const char* sourceName, const char* sinkName,
-                const std::string& chain);
+                const std::string& chain, int threads);
 
     FilterGraphPtr graph_;
     AVFilterContext* source_ = nullptr;

@@ -47,7 +47,7 @@ int bestStream(AVFormatContext* context, AVMediaType type)
 
 }  // namespace
 
-Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
+Decoder::Decoder(AVStream* stream, const std::string& fileName, int threads, TaskLog& log)
     : stream_(stream), fileName_(fileName), log_(log)
 {
     const char* kind = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
@@ -66,7 +66,7 @@ Decoder::Decoder(AVStream* stream, const std::string& fileName, TaskLog& log)
             "Cannot decode the " + std::string(kind) + " of " + quotedPath(fileName) + ": " + avErrorText(err),
             {.kind = FailureKind::DecodeFailed, .file = fileName, .detail = avcodec_get_name(stream->codecpar->codec_id)});
     context_->pkt_timebase = stream->time_base;
-    context_->thread_count = 0;  // as many as the machine has, like the ffmpeg command line
+    context_->thread_count = threads;  // 0: as many as the machine has, like the ffmpeg command line
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
         context_->framerate = frameRate();
     log_.clearFfmpegError();
@@ -143,7 +143,8 @@ void Decoder::checkHealth() const
             {.kind = FailureKind::DecodeFailed, .file = fileName_, .detail = avcodec_get_name(stream_->codecpar->codec_id)});
 }
 
-InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log) : fileName_(options.FileName), log_(log)
+InputFile::InputFile(const TInputOptions& options, bool wantVideo, int decoderThreads, TaskLog& log)
+    : fileName_(options.FileName), log_(log)
 {
     log_.clearFfmpegError();
     Result<InputContextPtr> input = openMediaInput(fileName_, options.FileFormat);
@@ -162,9 +163,9 @@ InputFile::InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log)
         if (int(i) != videoIndex && int(i) != audioIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
     if (videoIndex >= 0)
-        video_.emplace(raw->streams[videoIndex], fileName_, log_);
+        video_.emplace(raw->streams[videoIndex], fileName_, decoderThreads, log_);
     if (audioIndex >= 0)
-        audio_.emplace(raw->streams[audioIndex], fileName_, log_);
+        audio_.emplace(raw->streams[audioIndex], fileName_, decoderThreads, log_);
 
     startUs_ = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
     offsetUs_ = -startUs_;

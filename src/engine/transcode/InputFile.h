@@ -39,7 +39,8 @@ constexpr int64_t impossibleJumpUs = 30 * 3600 * int64_t(AV_TIME_BASE);
 
 class Decoder {
 public:
-    Decoder(AVStream* stream, const std::string& fileName, TaskLog& log);
+    // `threads`: 0 for as many as the machine has.
+    Decoder(AVStream* stream, const std::string& fileName, int threads, TaskLog& log);
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* context() const { return context_.get(); }
@@ -85,7 +86,8 @@ struct Shortfall {
 
 class InputFile {
 public:
-    InputFile(const TInputOptions& options, bool wantVideo, TaskLog& log);
+    // `decoderThreads`: each decoder's; 0 for as many as the machine has.
+    InputFile(const TInputOptions& options, bool wantVideo, int decoderThreads, TaskLog& log);
 
     const std::string& fileName() const { return fileName_; }
     AVFormatContext* context() const { return context_.get(); }

@@ -33,7 +33,8 @@ int64_t pictureStep(const Decoder& decoder)
 }  // namespace
 
 StreamPipeline::StreamPipeline(Decoder& decoder, StreamFilters filters, std::unique_ptr<StreamEncoder> encoder,
-                               int outputIndex, MuxQueue& muxed, TranscodeObserver* preview, PictureGaps* gaps)
+                               int outputIndex, PacketSink& muxed, TranscodeObserver* preview, PictureGaps* gaps,
+                               bool threaded)
     : decoder_(decoder),
       filter_(std::move(filters.first)),
       rebuildFilter_(std::move(filters.rebuild)),
@@ -44,7 +45,7 @@ StreamPipeline::StreamPipeline(Decoder& decoder, StreamFilters filters, std::uni
       preview_(preview),
       gaps_(gaps),
       isVideo_(decoder.context()->codec_type == AVMEDIA_TYPE_VIDEO),
-      onDemuxerThread_(!isVideo_),
+      onDemuxerThread_(!isVideo_ || !threaded),
       packets_(packetsAhead),
       decoded_(framesAhead),
       filtered_(framesAhead)
@@ -125,7 +126,8 @@ void StreamPipeline::drainDecoder()
 
 void StreamPipeline::receiveDecoded()
 {
-    for (FramePtr frame = allocFrame(); decoder_.receive(frame.get()); frame = allocFrame()) {
+    FramePtr frame = allocFrame();
+    while (decoder_.receive(frame.get())) {
         frame->pts = frame->best_effort_timestamp;
         if (frame->pts != AV_NOPTS_VALUE) {
             if (isVideo_)
@@ -135,10 +137,12 @@ void StreamPipeline::receiveDecoded()
         }
         if (isVideo_ && preview_)
             preview_->videoFrame(frame.get());
-        if (onDemuxerThread_)
-            filter(std::move(frame));
-        else
+        if (onDemuxerThread_) {
+            filter(*frame);  // the filters take the picture; the frame is used again
+        } else {
             decoded_.push(std::move(frame));
+            frame = allocFrame();
+        }
     }
 }
 
@@ -189,7 +193,7 @@ void StreamPipeline::timeAudioFrame(AVFrame& frame)
 void StreamPipeline::filterStage()
 {
     while (std::optional<FramePtr> frame = decoded_.pop())
-        filter(std::move(*frame));
+        filter(**frame);
     drainFilter();
     filtered_.close();
 }
@@ -216,64 +220,69 @@ bool StreamPipeline::changesFilter(const AVFrame& frame) const
            av_channel_layout_compare(&frame.ch_layout, &filterLayout_) != 0;
 }
 
-void StreamPipeline::filter(FramePtr frame)
+void StreamPipeline::filter(AVFrame& frame)
 {
-    if (rebuildFilter_ && changesFilter(*frame)) {
+    if (rebuildFilter_ && changesFilter(frame)) {
         // The source changed its picture or its sound mid-stream: drain the
         // old graph and go on with one made for the new frames and the same
         // output. The old frames last until the new ones begin.
-        const AVRational frameBase = isVideo_ ? decoder_.videoTimeBase() : av_make_q(1, frame->sample_rate);
-        filter_.close(frame->pts != AV_NOPTS_VALUE ? av_rescale_q(frame->pts, frameBase, filter_.inputTimeBase())
-                                                   : AV_NOPTS_VALUE);
+        const AVRational frameBase = isVideo_ ? decoder_.videoTimeBase() : av_make_q(1, frame.sample_rate);
+        filter_.close(frame.pts != AV_NOPTS_VALUE ? av_rescale_q(frame.pts, frameBase, filter_.inputTimeBase())
+                                                  : AV_NOPTS_VALUE);
         pullFiltered();
-        filter_ = rebuildFilter_(*frame);
-        filterWidth_ = frame->width;
-        filterHeight_ = frame->height;
-        filterFormat_ = frame->format;
-        filterSampleRate_ = frame->sample_rate;
+        filter_ = rebuildFilter_(frame);
+        filterWidth_ = frame.width;
+        filterHeight_ = frame.height;
+        filterFormat_ = frame.format;
+        filterSampleRate_ = frame.sample_rate;
         av_channel_layout_uninit(&filterLayout_);
-        av_channel_layout_copy(&filterLayout_, &frame->ch_layout);
+        av_channel_layout_copy(&filterLayout_, &frame.ch_layout);
     }
-    filter_.push(frame.get());
+    filter_.push(&frame);
     pullFiltered();
 }
 
 void StreamPipeline::pullFiltered()
 {
-    for (FramePtr frame = allocFrame(); filter_.pull(frame.get()); frame = allocFrame()) {
+    // The graphs take a pushed frame's pictures and encode() lets go of
+    // them, so one frame serves every pull on the demuxer's thread.
+    FramePtr frame = allocFrame();
+    while (filter_.pull(frame.get())) {
         if (regroup_)
             regroup_->push(frame.get());
         else
-            passOn(std::move(frame), filter_.timeBase());
+            passOn(frame, filter_.timeBase());
     }
     if (regroup_)
-        for (FramePtr frame = allocFrame(); regroup_->pull(frame.get()); frame = allocFrame())
-            passOn(std::move(frame), regroup_->timeBase());
+        while (regroup_->pull(frame.get()))
+            passOn(frame, regroup_->timeBase());
 }
 
-void StreamPipeline::passOn(FramePtr frame, AVRational timeBase)
+void StreamPipeline::passOn(FramePtr& frame, AVRational timeBase)
 {
     if (frame->pts != AV_NOPTS_VALUE)
         frame->pts = av_rescale_q(frame->pts, timeBase, encoder_->timeBase());
     if (isVideo_)
         frame->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own frame types
-    if (onDemuxerThread_)
-        encode(std::move(frame));
-    else
+    if (onDemuxerThread_) {
+        encode(*frame);
+    } else {
         filtered_.push(std::move(frame));
+        frame = allocFrame();
+    }
 }
 
 void StreamPipeline::encodeStage()
 {
     while (std::optional<FramePtr> frame = filtered_.pop())
-        encode(std::move(*frame));
+        encode(**frame);
     drainEncoder();
 }
 
-void StreamPipeline::encode(FramePtr frame)
+void StreamPipeline::encode(AVFrame& frame)
 {
-    encoder_->send(frame.get());
-    frame.reset();
+    encoder_->send(&frame);
+    av_frame_unref(&frame);  // its pictures go back to the filters' pool before the encoder's packets are written
     writeEncoded();
 }
 
@@ -287,7 +296,7 @@ void StreamPipeline::drainEncoder()
 void StreamPipeline::writeEncoded()
 {
     for (PacketPtr packet = allocPacket(); encoder_->receive(packet.get()); packet = allocPacket())
-        muxed_.push({std::move(packet), outputIndex_, encoder_->timeBase(), isVideo_});
+        muxed_.put({std::move(packet), outputIndex_, encoder_->timeBase(), isVideo_});
 }
 
 }  // namespace engine::transcoding

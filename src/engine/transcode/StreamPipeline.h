@@ -1,16 +1,18 @@
 #pragma once
-// One source stream carried to one output stream as three stages, each on
-// a thread of the task's StageGroup: the decoder, the filters, the encoder.
-// Small queues join them (a few packets or frames each), and the encoded
-// packets go into the muxer's queue, which every stream of the task shares.
-// Frames and packets move through, never copied.
+// One source stream carried to one output stream through the decoder, the
+// filters and the encoder, into a PacketSink: the muxer's queue, which every
+// stream of a pipelined task shares, or the muxer itself in a lean task.
 //
-// Sound is the exception: decoding, resampling and encoding it is a few
-// per cent of a picture's work, and handing each of its small frames from
-// thread to thread costs more than the threads gain (an MP3 from a 10 s
-// source took 11 % more CPU on four threads than on one). Its three
+// A pipelined task's video runs as three stages, each on a thread of the
+// task's StageGroup, joined by small queues (a few packets or frames
+// each). Frames and packets move through, never copied.
+//
+// Sound is always the exception: decoding, resampling and encoding it is a
+// few per cent of a picture's work, and handing each of its small frames
+// from thread to thread costs more than the threads gain (an MP3 from a
+// 10 s source took 11 % more CPU on four threads than on one). Its three
 // stages run one after another on the demuxer's thread, which hands its
-// packets over as it reads them.
+// packets over as it reads them; so do a lean task's video stages.
 
 #include "engine/transcode/FrameFilter.h"
 #include "engine/transcode/InputFile.h"
@@ -55,12 +57,22 @@ struct StreamFilters {
     std::optional<FrameFilter> regroup;
 };
 
+// Where a stream's encoded packets go.
+class PacketSink {
+public:
+    virtual ~PacketSink() = default;
+    virtual void put(EncodedPacket packet) = 0;
+    // The stream has sent its last packet.
+    virtual void close() = 0;
+};
+
 class StreamPipeline {
 public:
     // `preview` sees each decoded frame, on the decoder's thread; `gaps`
-    // decides which gaps of a video are filled (video only).
+    // decides which gaps of a video are filled (video only). `threaded`:
+    // video gets stages of its own.
     StreamPipeline(Decoder& decoder, StreamFilters filters, std::unique_ptr<StreamEncoder> encoder, int outputIndex,
-                   MuxQueue& muxed, TranscodeObserver* preview, PictureGaps* gaps);
+                   PacketSink& muxed, TranscodeObserver* preview, PictureGaps* gaps, bool threaded);
     ~StreamPipeline();
     StreamPipeline(const StreamPipeline&) = delete;
     StreamPipeline& operator=(const StreamPipeline&) = delete;
@@ -68,12 +80,13 @@ public:
     // The queue between the demuxer and the decoder, for the group to watch.
     PacketQueue& packets() { return packets_; }
 
-    // Starts the three stages (none for sound); the encoder closes its side
-    // of the muxer's queue after its last packet.
+    // Starts the three stages (none where they run on the demuxer's
+    // thread); the encoder closes the sink after its last packet.
     void start(StageGroup& stages);
 
     // The demuxer's side: a packet of this stream, and the end of them.
-    // Sound is decoded, filtered and encoded here, on the caller's thread.
+    // Without stages of their own, the packet is decoded, filtered and
+    // encoded here, on the caller's thread.
     void take(PacketPtr packet);
     void endOfInput();
 
@@ -88,12 +101,12 @@ private:
     void timeVideoFrame(AVFrame& frame);
     void timeAudioFrame(AVFrame& frame);
     bool mayFillUntil(int64_t end);
-    void filter(FramePtr frame);
+    void filter(AVFrame& frame);
     bool changesFilter(const AVFrame& frame) const;
     void drainFilter();
     void pullFiltered();
-    void passOn(FramePtr frame, AVRational timeBase);
-    void encode(FramePtr frame);
+    void passOn(FramePtr& frame, AVRational timeBase);
+    void encode(AVFrame& frame);
     void drainEncoder();
     void writeEncoded();
 
@@ -103,7 +116,7 @@ private:
     std::optional<FrameFilter> regroup_;
     std::unique_ptr<StreamEncoder> encoder_;
     int outputIndex_;
-    MuxQueue& muxed_;
+    PacketSink& muxed_;
     TranscodeObserver* preview_;
     PictureGaps* gaps_;
     bool isVideo_;

@@ -108,36 +108,27 @@ public:
     // of a source that ends short was (see shortfall()).
     Outcome run()
     {
-        InputFile source(input_, !output_.DisableVideo, log_);
+        InputFile source(input_, !output_.DisableVideo, codecThreads_, log_);
         OutputPlan plan = planOutput(output_, source, log_);
         OutputFile output(claim_, plan.container, log_);
         PictureGaps gaps(source, log_);
         gaps_ = &gaps;
 
         MuxQueue muxQueue(muxQueueLength, int(plan.video.has_value()) + int(plan.audio.has_value()));
-        std::vector<std::unique_ptr<StreamPipeline>> pipelines(source.context()->nb_streams);
+        QueuedPackets queued(muxQueue);
+        WrittenPackets written(*this, source, output);
+        PacketSink& sink = pipelined_ ? static_cast<PacketSink&>(queued) : written;
+        Pipelines pipelines(source.context()->nb_streams);
         if (plan.video)
-            pipelines[source.video()->stream()->index] = videoPipeline(*source.video(), *plan.video, output, muxQueue);
+            pipelines[source.video()->stream()->index] = videoPipeline(*source.video(), *plan.video, output, sink);
         if (plan.audio)
-            pipelines[source.audio()->stream()->index] = audioPipeline(*source.audio(), *plan.audio, output, muxQueue);
+            pipelines[source.audio()->stream()->index] = audioPipeline(*source.audio(), *plan.audio, output, sink);
         output.open(plan.containerOptions);
         log_.deliver();
+        observer_.ready();
+        started_ = lastReport_ = Clock::now();
 
-        // Declared after everything its threads use, so that it cancels and
-        // joins them before any of it goes.
-        StageGroup stages(log_);
-        stages.watch(muxQueue);
-        for (auto& pipeline : pipelines)
-            if (pipeline)
-                stages.watch(pipeline->packets());
-        for (auto& pipeline : pipelines)
-            if (pipeline)
-                pipeline->start(stages);
-        stages.start([&] { demux(source, pipelines, stages); });
-
-        bool whole = mux(muxQueue, stages, source, output);
-        stages.join();  // a stage's failure is the task's
-        if (!whole)
+        if (!(pipelined_ ? runPipelined(source, pipelines, muxQueue, output) : runLean(source, pipelines, output)))
             return Outcome::Stopped;
         if (plan.video)
             source.video()->checkHealth();
@@ -159,8 +150,86 @@ public:
     const std::optional<Shortfall>& shortfall() const { return shortfall_; }
 
 private:
+    using Pipelines = std::vector<std::unique_ptr<StreamPipeline>>;
+
+    // A pipelined task's packets: into the muxer's queue.
+    class QueuedPackets final : public PacketSink {
+    public:
+        explicit QueuedPackets(MuxQueue& queue) : queue_(queue) {}
+        void put(EncodedPacket packet) override { queue_.push(std::move(packet)); }
+        void close() override { queue_.close(); }
+
+    private:
+        MuxQueue& queue_;
+    };
+
+    // A lean task's packets: written at once, each followed by a pulse(); a
+    // stop request ends the stages as a cancelled queue would.
+    class WrittenPackets final : public PacketSink {
+    public:
+        WrittenPackets(Task& task, const InputFile& source, OutputFile& output)
+            : task_(task), source_(source), output_(output)
+        {
+        }
+        void put(EncodedPacket packet) override
+        {
+            task_.write(packet, output_);
+            if (!task_.pulse(source_, output_))
+                throw PipelineStopped{};
+        }
+        void close() override {}
+
+    private:
+        Task& task_;
+        const InputFile& source_;
+        OutputFile& output_;
+    };
+
+    // Every stage on this thread, one packet at a time, as the ffmpeg
+    // command line works. True when the whole source went through; false
+    // when stopped.
+    bool runLean(InputFile& source, Pipelines& pipelines, OutputFile& output)
+    {
+        try {
+            for (PacketPtr packet = allocPacket(); source.read(packet.get()); packet = allocPacket()) {
+                if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
+                    pipeline->take(std::move(packet));
+                if (!pulse(source, output))
+                    return false;
+            }
+            for (auto& pipeline : pipelines)
+                if (pipeline)
+                    pipeline->endOfInput();
+            return true;
+        } catch (const PipelineStopped&) {
+            return false;
+        }
+    }
+
+    // The demuxer and the video's stages on threads of their own, the
+    // muxer on this one. True when the whole source went through; false
+    // when stopped. A stage's failure is the task's.
+    bool runPipelined(InputFile& source, Pipelines& pipelines, MuxQueue& muxQueue, OutputFile& output)
+    {
+        // Declared after everything its threads use, so that it cancels and
+        // joins them before any of it goes.
+        StageGroup stages(log_);
+        stages.watch(muxQueue);
+        for (auto& pipeline : pipelines)
+            if (pipeline)
+                stages.watch(pipeline->packets());
+        for (auto& pipeline : pipelines)
+            if (pipeline)
+                pipeline->start(stages);
+        stages.start([&] { demux(source, pipelines, stages); });
+
+        bool whole = mux(muxQueue, stages, source, output);
+        stages.join();
+        return whole;
+    }
+
     // The demuxer's stage: the source's packets to their streams' decoders.
-    static void demux(InputFile& source, std::vector<std::unique_ptr<StreamPipeline>>& pipelines, StageGroup& stages)
+    static void demux(InputFile& source, Pipelines& pipelines, StageGroup& stages)
     {
         for (PacketPtr packet = allocPacket(); source.read(packet.get()); packet = allocPacket()) {
             if (StreamPipeline* pipeline = pipelines[packet->stream_index].get())
@@ -215,13 +284,13 @@ private:
         output.write(packet, encoded.outputIndex, encoded.timeBase);
     }
 
-    std::unique_ptr<StreamPipeline> videoPipeline(Decoder& decoder, VideoPlan& plan, OutputFile& output, MuxQueue& muxQueue)
+    std::unique_ptr<StreamPipeline> videoPipeline(Decoder& decoder, VideoPlan& plan, OutputFile& output, PacketSink& sink)
     {
         if (decoder.context()->pix_fmt == AV_PIX_FMT_NONE || decoder.context()->width <= 0)
             throw TranscodeError("Cannot decode the video of " + quotedPath(input_.FileName) +
                                      ": no picture of it could be decoded",
                                  {FailureKind::DecodeFailed, input_.FileName});
-        FrameFilter filter = FrameFilter::video(videoInputOf(decoder), plan.filter);
+        FrameFilter filter = FrameFilter::video(videoInputOf(decoder), plan.filter, codecThreads_);
         plan.encoder.width = av_buffersink_get_w(filter.sink());
         plan.encoder.height = av_buffersink_get_h(filter.sink());
         plan.encoder.sampleAspect = av_buffersink_get_sample_aspect_ratio(filter.sink());
@@ -240,19 +309,19 @@ private:
         fixed.displayAspect = av_mul_q(plan.encoder.sampleAspect.num > 0 ? plan.encoder.sampleAspect : av_make_q(1, 1),
                                        av_make_q(fixed.width, fixed.height));
         VideoInput baseInput = videoInputOf(decoder);
-        auto rebuild = [fixed, baseInput](const AVFrame& frame) {
+        auto rebuild = [fixed, baseInput, threads = codecThreads_](const AVFrame& frame) {
             VideoInput in = baseInput;
             in.width = frame.width;
             in.height = frame.height;
             in.format = AVPixelFormat(frame.format);
             in.sampleAspect = frame.sample_aspect_ratio;
-            return FrameFilter::video(in, fixed);
+            return FrameFilter::video(in, fixed, threads);
         };
         return std::make_unique<StreamPipeline>(decoder, StreamFilters{std::move(filter), rebuild, std::nullopt},
-                                                std::move(encoder), stream->index, muxQueue, &observer_, gaps_);
+                                                std::move(encoder), stream->index, sink, &observer_, gaps_, pipelined_);
     }
 
-    std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output, MuxQueue& muxQueue)
+    std::unique_ptr<StreamPipeline> audioPipeline(Decoder& decoder, AudioPlan& plan, OutputFile& output, PacketSink& sink)
     {
         if (decoder.context()->sample_fmt == AV_SAMPLE_FMT_NONE || decoder.context()->sample_rate <= 0)
             throw TranscodeError("Cannot decode the audio of " + quotedPath(input_.FileName) +
@@ -285,8 +354,8 @@ private:
         AVStream* stream = output.addStream();
         encoder->copyParameters(stream->codecpar);
         stream->time_base = encoder->timeBase();
-        return std::make_unique<StreamPipeline>(decoder, std::move(filters), std::move(encoder), stream->index, muxQueue,
-                                                nullptr, nullptr);
+        return std::make_unique<StreamPipeline>(decoder, std::move(filters), std::move(encoder), stream->index, sink,
+                                                nullptr, nullptr, pipelined_);
     }
 
     // After every packet written, and at least every `pollInterval` while
@@ -328,6 +397,8 @@ private:
     TranscodeObserver& observer_;
     const TranscodeSettings& settings_;
     TaskLog& log_;
+    const bool pipelined_ = settings_.threads.pipelined;
+    const int codecThreads_ = std::max(0, settings_.threads.codecThreads);
     MuxedSoFar muxed_;
     PictureGaps* gaps_ = nullptr;  // the video's, while run() runs
     std::optional<Shortfall> shortfall_;

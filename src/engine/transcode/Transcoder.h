@@ -1,11 +1,13 @@
 #pragma once
 // One conversion task, start to end: open the source, decode, filter,
 // encode and mux into the output the options describe. The calling thread
-// opens everything and muxes; the demuxer and the video's decoder,
-// filters and encoder run on threads of their own (the sound's on the
-// demuxer's), joined by queues of a few packets or frames, so that one
-// task uses more than one core. All of them have ended when transcode()
-// returns.
+// opens everything. A pipelined task (TranscodeSettings::threads) muxes
+// there while the demuxer and the video's decoder, filters and encoder run
+// on threads of their own (the sound's on the demuxer's), joined by queues
+// of a few packets or frames, so that one task uses more than one core;
+// all of them have ended when transcode() returns. A lean task runs every
+// stage on the calling thread, one packet after another, and leaves the
+// other cores to the tasks beside it.
 //
 // The output name is claimed first (see OutputClaim): a file that is there
 // is replaced only when overwrite is allowed, and never the source; a name
@@ -41,6 +43,11 @@ public:
     // Polled between packets written, and at least every 50 ms while none
     // come; true ends the task as stopped.
     virtual bool stopRequested() = 0;
+    // The source and the output are open and nothing is converted yet; a
+    // task prepared ahead of its turn waits here for it. A stop asked
+    // meanwhile is seen right after.
+    virtual void ready() {}
+
     // Each decoded source video frame, before scaling; for a live preview.
     // Called on the task's video decoding thread, the same one for the
     // whole task, alongside the other calls. The frame is only valid

@@ -53,10 +53,24 @@ TEST_F(RealWorkerTest, ThreeAtOnceOfFiveInIndexOrderThenTheBatchEnd)
     for (int i = 0; i < 5; ++i)
         addRun("out" + std::to_string(i) + ".avi");
     ASSERT_TRUE(converter.Start(3)) << converter.LastErrMsg();
-    int mostAtOnce = 0;
-    pumpUntilBatchEnd([&] { mostAtOnce = std::max(mostAtOnce, liveWorkers()); });
+    // Converting: a task that has told progress and not yet its end. A
+    // lane's next worker starts early and waits without converting.
+    auto converting = [&] {
+        std::vector<int> state(5, 0);  // 1 converting, 2 ended
+        for (const Event& e : events)
+            if (e.task >= 0 && e.task < 5)
+                state[e.task] = e.kind == Event::TaskEnd ? 2 : std::max(state[e.task], 1);
+        return int(std::count(state.begin(), state.end(), 1));
+    };
+    int mostConverting = 0;
+    int mostWorkers = 0;
+    pumpUntilBatchEnd([&] {
+        mostConverting = std::max(mostConverting, converting());
+        mostWorkers = std::max(mostWorkers, liveWorkers());
+    });
 
-    EXPECT_EQ(mostAtOnce, 3);
+    EXPECT_EQ(mostConverting, 3);
+    EXPECT_LE(mostWorkers, 5) << "more workers than tasks, or than a lane's running and next one";
     std::vector<Event> order = ends();
     ASSERT_EQ(order.size(), 6u);
     EXPECT_EQ(order.back().kind, Event::BatchEnd);
@@ -86,6 +100,33 @@ TEST_F(RealWorkerTest, ThreeAtOnceOfFiveInIndexOrderThenTheBatchEnd)
     EXPECT_GT(lastProgress->progress.CurrentSize, 0);
 }
 
+// Short tasks at two lanes: all but the last run lean beside the other
+// lane, each next worker starts while its lane's task converts, and every
+// file still comes out whole, sound and picture.
+TEST_F(RealWorkerTest, ABatchOfShortClipsAtTwoLanesConvertsEveryFileWhole)
+{
+    const std::string shortClip = testsupport::makeClip({"converter-run-2s.mp4", 2.0, 320, 240, "25", 44100, 2, ""});
+    constexpr int count = 7;
+    for (int i = 0; i < count; ++i)
+        addJob(shortClip, "short" + std::to_string(i) + ".avi", options);
+    ASSERT_TRUE(converter.Start(2)) << converter.LastErrMsg();
+    pumpUntilBatchEnd();
+
+    for (int i = 0; i < count; ++i) {
+        ASSERT_NE(endOf(i), nullptr) << i;
+        EXPECT_TRUE(endOf(i)->Finished) << i << ": " << endOf(i)->ExceptionMsg;
+        auto probed = testsupport::ffprobe(dir.file("short" + std::to_string(i) + ".avi"));
+        ASSERT_TRUE(probed) << i;
+        EXPECT_NEAR(probed->duration, 2.0, 0.1) << i;
+        const auto* video = probed->firstOf("video");
+        const auto* audio = probed->firstOf("audio");
+        ASSERT_TRUE(video && audio) << i;
+        EXPECT_EQ(video->codecName, "mpeg4");
+        EXPECT_EQ(video->width, 320);
+        EXPECT_EQ(audio->codecName, "mp3");
+    }
+}
+
 TEST_F(RealWorkerTest, PauseSuspendsTheRunningWorkersAndResumeLetsThemFinish)
 {
     addLongRun("a.avi");
@@ -99,7 +140,11 @@ TEST_F(RealWorkerTest, PauseSuspendsTheRunningWorkersAndResumeLetsThemFinish)
         ASSERT_NE(pid, 0) << task;
         pumpUntil([&] { return processState(pid) == 'T'; }, "the paused worker to stop");
     }
-    EXPECT_EQ(converter.WorkerProcessId(2), 0) << "a waiting task stays waiting";
+    // A waiting task stays waiting: at most its worker has started ahead
+    // of its turn, holding, and is paused with the others.
+    if (long next = converter.WorkerProcessId(2))
+        pumpUntil([&] { return processState(next) == 'T'; }, "the next task's held worker to stop");
+    EXPECT_EQ(progressCount(2), 0) << "a waiting task converted";
     converter.Resume();
     pumpUntilBatchEnd();
     for (int i = 0; i < 3; ++i)

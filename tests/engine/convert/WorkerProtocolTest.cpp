@@ -60,6 +60,7 @@ TEST(WorkerProtocol, TaskBlockCarriesEveryFieldUnchanged)
     o.TimeLength = 7'000'000'000LL;
     sent.settings.progressIntervalMs = 250;
     sent.settings.logLevel = 7;
+    sent.settings.threads = {.pipelined = false, .codecThreads = 1};
     sent.preview = true;
     sent.target.temporary = "/out/.qvx-aB3dE6gH.part";
     sent.target.replaces = true;
@@ -96,6 +97,8 @@ TEST(WorkerProtocol, TaskBlockCarriesEveryFieldUnchanged)
     EXPECT_EQ(got.output.TimeLength, 7'000'000'000LL);
     EXPECT_EQ(got.settings.progressIntervalMs, 250);
     EXPECT_EQ(got.settings.logLevel, 7);
+    EXPECT_FALSE(got.settings.threads.pipelined);
+    EXPECT_EQ(got.settings.threads.codecThreads, 1);
     EXPECT_TRUE(got.preview);
     EXPECT_EQ(got.target.path, o.FileName);
     EXPECT_EQ(got.target.temporary, "/out/.qvx-aB3dE6gH.part");
@@ -114,6 +117,8 @@ TEST(WorkerProtocol, TaskReaderRefusesWhatIsNotATaskLine)
                          "replaces=yes",
                          "progressInterval=",
                          "logLevel=8",
+                         "codecThreads=-1",
+                         "pipelined=2",
                          "hello",
                          "in.FileNameX=a"};
     for (const char* line : bad) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <sstream>
@@ -266,6 +267,63 @@ TEST(TranscodeSourceBreaks, MidWayIsIncompleteNamingTheSourceAndKeepsTheOutput)
 TEST(TranscodeSourceBreaks, MidWayWithSoundOnlyIsIncompleteAndKeepsTheOutput)
 {
     expectBreakMidWayIsIncompleteAndKeepsTheOutput(true);
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// A lean task (every stage on one thread, as a busy batch runs it) writes
+// the very bytes of a pipelined one, for video with sound and for sound
+// alone, and a stop ends it as stopped and leaves nothing.
+TEST(TranscodeThreadBudget, LeanWritesThePipelinedBytesAndStops)
+{
+    testsupport::TempDir dir;
+    engine::TInputOptions input;
+    input.FileName = testsupport::makeClip(
+        {"transcode-budget-3s.mp4", 3.0, 320, 240, "25", 44100, 2, "-movflags +faststart"});
+    for (bool soundOnly : {false, true}) {
+        engine::TOutputOptions output = aviOptions(dir);
+        if (soundOnly) {
+            output.FileExt = ".mp3";
+            output.VideoCodec.clear();
+            output.DisableVideo = true;
+        }
+        std::string written[2];
+        for (bool pipelined : {true, false}) {
+            output.FileName = dir.file(std::string(pipelined ? "pipelined" : "lean") + (soundOnly ? ".mp3" : ".avi"));
+            engine::TranscodeSettings settings;
+            settings.threads = {.pipelined = pipelined, .codecThreads = pipelined ? 0 : 1};
+            testsupport::RecordingObserver observer;
+            engine::TranscodeResult result = engine::transcode(input, output, observer, settings);
+            ASSERT_TRUE(result.finished) << result.error;
+            written[pipelined] = fileBytes(output.FileName);
+        }
+        EXPECT_FALSE(written[0].empty());
+        EXPECT_TRUE(written[0] == written[1])
+            << "a lean task wrote other bytes than a pipelined one" << (soundOnly ? " (sound only)" : "");
+    }
+
+    engine::TOutputOptions output = aviOptions(dir);
+    output.FileName = dir.file("stopped/out.avi");
+    fs::create_directory(dir.file("stopped"));
+    engine::TranscodeSettings settings;
+    settings.progressIntervalMs = 1;
+    settings.threads = {.pipelined = false, .codecThreads = 1};
+    testsupport::RecordingObserver observer;
+    observer.stopWhen = [](const testsupport::RecordingObserver& seen) { return seen.reports.size() >= 2; };
+    engine::TranscodeResult result = engine::transcode(input, output, observer, settings);
+    EXPECT_FALSE(result.finished);
+    EXPECT_FALSE(result.failed) << result.error;
+    EXPECT_TRUE(fs::is_empty(dir.file("stopped"))) << "a stopped lean task left a file";
 }
 
 }  // namespace
