@@ -28,7 +28,8 @@ int createProblem(const fs::path& folder)
     return 0;
 }
 
-Result<void> checkFolder(const fs::path& folder)
+// `fileName`: the output to be written there, if any.
+Result<void> checkFolder(const fs::path& folder, const std::string& fileName)
 {
     std::error_code error;
     const std::string name = folder.string();
@@ -47,12 +48,12 @@ Result<void> checkFolder(const fs::path& folder)
 Result<void> checkOutputFolder(const std::string& fileName)
 {
     const fs::path folder = fs::path(fileName).parent_path();
-    return checkFolder(folder.empty() ? fs::path(".") : folder);
+    return checkFolder(folder.empty() ? fs::path(".") : folder, fileName);
 }
 
 std::optional<TaskFailure> outputFolderProblem(const std::string& folder)
 {
-    if (Result<void> checked = checkFolder(folder); !checked)
+    if (Result<void> checked = checkFolder(folder, {}); !checked)
         return checked.failure().facts;
     return std::nullopt;
 }
