@@ -424,8 +424,7 @@ int Converter::takeRunnableTask()
         const ListedTask& task = *state_->tasks[index];
         if (task.output)
             return index;
-        const TaskFailure facts =
-            task.outputRefused.value_or(TaskFailure{FailureKind::OutputNotSet, task.input.FileName});
+        const TaskFailure facts = task.outputRefused.value_or(TaskFailure{FailureKind::OutputNotSet, task.input.FileName});
         state_->endTaskLocked(index, {index, false, true, failureSentence(facts), facts});
     }
 }
