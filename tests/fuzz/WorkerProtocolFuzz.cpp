@@ -32,6 +32,7 @@ std::optional<protocol::WorkerMessage> written(const protocol::WorkerMessage& me
     case protocol::WorkerMessage::Kind::Progress: line = protocol::progressLine(message.progress); break;
     case protocol::WorkerMessage::Kind::Log: line = protocol::logLine(message.threadId, message.level, message.text); break;
     case protocol::WorkerMessage::Kind::End: line = protocol::endLine(message.result); break;
+    case protocol::WorkerMessage::Kind::Ready: line = protocol::readyLine(message.readyAtNs); break;
     }
     FUZZ_CHECK(!line.empty() && line.back() == '\n');
     FUZZ_CHECK(std::count(line.begin(), line.end(), '\n') == 1);
@@ -68,6 +69,7 @@ void checkWorkerMessage(std::string_view line)
         FUZZ_CHECK(again->result.outputPath == message->result.outputPath);
         FUZZ_CHECK(again->result.error == message->result.error);
         break;
+    case protocol::WorkerMessage::Kind::Ready: FUZZ_CHECK(again->readyAtNs == message->readyAtNs); break;
     }
 }
 

@@ -228,12 +228,12 @@ void ConversionRunTest::aFailingTaskShowsOneBoxAndTheOthersGoOn()
 void ConversionRunTest::aCutSourceIsKeptAndCalledIncomplete()
 {
     const testsupport::ClipSpec cut{.name = "convert-run-cut.mkv", .seconds = 4, .extraArgs = "-c:v libx264 -c:a aac"};
-    addRows({"whole.mkv", "cut.mkv"}, &cut);
+    f_->addRows({"whole.mkv", "cut.mkv"}, cut);
     testsupport::cutTo((f_->sources() + QStringLiteral("/cut.mkv")).toStdString(), 0.5);
     const int cutRow = table().subItem(0, jobs::siOutputName) == QLatin1String("cut.avi") ? 0 : 1;
 
     window().btnStartClick();
-    QTRY_VERIFY_WITH_TIMEOUT(batchOver(), kBatchDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->batchOver(), kBatchDeadlineMs);
 
     QCOMPARE(table().subItem(1 - cutRow, jobs::siProgress), QStringLiteral("100%"));
     QCOMPARE(table().subItem(cutRow, jobs::siProgress), QStringLiteral("不完整"));
