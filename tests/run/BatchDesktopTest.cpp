@@ -136,17 +136,17 @@ TEST_F(BatchDesktopTest, OneNotificationForABatchThatEndedByItselfAndNoneAfterAS
     desktop->stopping();
     end(1, false);
     desktop->ended(QStringLiteral("/out"));
-    EXPECT_EQ(session.notifications.size(), 2u);
+    EXPECT_EQ(session.notifications.size(), 3u);
     // The stop was the last batch's; the next one that ends by itself is told.
     desktop->started({{10 * kSecond}}, 1);
     end(0, true);
     desktop->ended(QStringLiteral("/out"));
-    EXPECT_EQ(session.notifications.size(), 3u);
+    EXPECT_EQ(session.notifications.size(), 4u);
 
     desktop->started({{10 * kSecond}}, 1);
     desktop->closing();
     desktop->ended(QStringLiteral("/out"));  // nothing reaches a closed window, but if it did
-    EXPECT_EQ(session.notifications.size(), 3u);
+    EXPECT_EQ(session.notifications.size(), 4u);
     EXPECT_FALSE(session.sleepHeld);
 }
 

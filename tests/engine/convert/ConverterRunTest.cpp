@@ -244,12 +244,14 @@ TEST_F(RealWorkerTest, TasksThatCannotRunEndWithTheirReasonAndTheBatchGoesOn)
 }
 
 // A running task's worker is confined away from the display: the preview
-// switched on while it runs says so in its log, and opens with the next
-// task, whose worker starts with the preview on.
+// switched on while it runs says so in its log, and opens with the first
+// task whose worker starts with the preview on. The task after the running
+// one had its worker started, confined, while the running one converted.
 TEST_F(RealWorkerTest, PreviewSwitchedOnWhileRunningOpensWithTheNextTask)
 {
     logger.SetLogLevel(7);
     addRun("a.avi");
+    addRun("a2.avi");
     addLongRun("b.avi");
     ASSERT_TRUE(converter.Start(1));
     pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");

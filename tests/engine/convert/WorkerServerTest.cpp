@@ -126,14 +126,16 @@ TEST_F(WorkerServerTest, EveryTaskIsAForkOfOneServerAndAChildOfTheConverter)
 TEST_F(WorkerServerTest, AServerThatDiesEndsNoTaskAndIsReplacedAtTheNextStart)
 {
     addJob(longClip, "long.avi", options);
+    addJob(longClip, "long2.avi", options);
     addJob(shortClip, "short.avi", options);
     ASSERT_TRUE(converter.Start(1)) << converter.LastErrMsg();
     pumpUntil([&] { return progressCount(0) > 0; }, "progress of task 0");
     ASSERT_NE(starts.serverPid(), 0);
     ::kill(static_cast<pid_t>(starts.serverPid()), SIGKILL);
     pumpUntilBatchEnd();
-    // The running worker is the converter's child: it finished. The next
-    // task started the worker program for itself.
+    // The running worker, and the next one the server made while it ran,
+    // are the converter's children: they finished. The task after them
+    // started the worker program for itself.
     expectAllFinished();
     EXPECT_EQ(starts.count("--worker"), 1);
 
