@@ -75,10 +75,12 @@ void ChineseMessagesTest::failedTasksEndInChineseNamingTheirFiles()
         const bool aboutTheCut = warning.text.contains(truncated);
         const QString named = aboutTheCut ? truncated : missingFolder;
         QVERIFY2(warning.text.contains(named), qPrintable(warning.text));
-        QVERIFY2(chineseBesides(warning.text, named), qPrintable(warning.text));
+        // The cut source's box also names the output it kept.
+        const QString besidesOutput = QString(warning.text).remove(QStringLiteral("截断 clip.avi"));
+        QVERIFY2(chineseBesides(besidesOutput, named), qPrintable(warning.text));
         if (aboutTheCut)
             QVERIFY2(warning.text.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d"))) &&
-                         warning.text.contains(QStringLiteral("不完整或已损坏")),
+                         warning.text.contains(QStringLiteral("不完整：")),
                      qPrintable(warning.text));
         else
             QVERIFY2(warning.text.contains(QStringLiteral("不存在")), qPrintable(warning.text));

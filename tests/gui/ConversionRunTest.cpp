@@ -291,7 +291,9 @@ void ConversionRunTest::stopEndsRunningAndWaitingTasksInTheStoppedState()
     window().btnStartClick();
     QTRY_VERIFY_WITH_TIMEOUT(!table().subItem(0, jobs::siProgress).isEmpty(), 60000);
     QVERIFY(engine().WorkerProcessId(0) != 0 && engine().WorkerProcessId(1) != 0);
-    QCOMPARE(engine().WorkerProcessId(2), 0L);
+    // Each lane may have started its next task's worker ahead; the fifth
+    // task waits with none.
+    QCOMPARE(engine().WorkerProcessId(4), 0L);
 
     window().btnStopClick();  // returns once every task has ended
     QVERIFY(f_->batchOver());
