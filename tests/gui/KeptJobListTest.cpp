@@ -118,6 +118,9 @@ void KeptJobListTest::aWindowKilledMidBatchOffersItsJobsBack()
     first.kill();
     QVERIFY(first.waitForFinished(30000));
     workers->release();
+    // The killed window's workers end when they find it gone, and take the
+    // names they claimed with them.
+    QTRY_COMPARE_WITH_TIMEOUT(outputs(), QStringList{QStringLiteral("a.avi")}, kBatchDeadlineMs);
     const QString finished = f_->out() + QStringLiteral("/a.avi");
     const FileIdentity finishedBefore = identityOf(finished);
     QVERIFY(finishedBefore.inode != 0);
